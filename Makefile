@@ -1,0 +1,31 @@
+# Two commands matter: `make run` and `make test`. Every target installs what it needs first.
+.PHONY: all bootstrap bundle run test bench install fuzz glyph-proof clean
+
+all: bundle
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+bundle: bootstrap
+	@scripts/build.sh
+
+run: bundle
+	@scripts/run.sh
+
+test: bootstrap
+	@scripts/test.sh
+
+bench: bundle
+	@scripts/bench.sh
+
+install: bundle
+	@scripts/install.sh
+
+fuzz: bootstrap
+	@scripts/fuzz.sh
+
+glyph-proof: bootstrap
+	@scripts/glyph-proof.sh
+
+clean:
+	rm -rf build web/dist
