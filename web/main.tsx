@@ -1,13 +1,26 @@
+// The page's entry: route "/api" to the engine first, then render the frame inside the crash boundary.
+import './bridge/installEngine';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import '@fontsource/inter-tight/300.css';
+import '@fontsource/inter-tight/400.css';
+import '@fontsource/inter-tight/500.css';
+import '@fontsource/inter-tight/600.css';
+import '@fontsource/inter-tight/700.css';
+import '@fontsource/inter-tight/400-italic.css';
+import '@fontsource/jetbrains-mono/400.css';
+import '@fontsource/jetbrains-mono/500.css';
+import '@fontsource/instrument-serif/400.css';
+import '@fontsource/instrument-serif/400-italic.css';
 import './styles.css';
-
-function App() {
-  return <main className="frame">Typestead Student</main>;
-}
+import './app/mountSurfaces';
+import { AppFrame } from './app/AppFrame';
+import { CrashBoundary } from './app/CrashBoundary';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <CrashBoundary>
+      <AppFrame />
+    </CrashBoundary>
   </StrictMode>,
 );

@@ -1,16 +1,33 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { fixtureFonts } from './fixtures/fixtureFonts';
 
 // The shell embeds the build output; the dev server runs on 5175 and forwards "/api" to a running
-// engine named by TYPESTEAD_ENGINE_URL.
+// engine named by TYPESTEAD_ENGINE_URL, adding the engine's token (TYPESTEAD_API_TOKEN) when given,
+// since a page outside the shell never learns it.
+const engineProxy = process.env.TYPESTEAD_ENGINE_URL
+  ? {
+      '/api': {
+        target: process.env.TYPESTEAD_ENGINE_URL,
+        headers: process.env.TYPESTEAD_API_TOKEN ? { 'x-typestead-token': process.env.TYPESTEAD_API_TOKEN } : undefined,
+      },
+    }
+  : undefined;
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), fixtureFonts(import.meta.dirname)],
+  define: { __TYPESTEAD_BUILD_TIME__: JSON.stringify(new Date().toISOString()) },
   build: { outDir: 'dist', emptyOutDir: true, sourcemap: false },
   server: {
     port: 5175,
     strictPort: true,
-    proxy: process.env.TYPESTEAD_ENGINE_URL ? { '/api': process.env.TYPESTEAD_ENGINE_URL } : undefined,
+    proxy: engineProxy,
+  },
+  preview: {
+    port: 5175,
+    strictPort: true,
+    proxy: engineProxy,
   },
   test: {
     include: ['**/*.test.{ts,tsx}'],

@@ -1,0 +1,125 @@
+// Fills the library: the native scan at start (in the app), the catalogue after any local faces,
+// and a fresh scan whenever the font folders change.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { loadGoogleCatalog } from '../library/googleCatalog';
+import { library } from '../library/store';
+import type { UiFont } from '../library/uiFont';
+
+const RESCAN_DEBOUNCE_MS = 400;
+
+export interface LibrarySources {
+  scanning: boolean;
+  scanError: string | undefined;
+  fromNative: boolean;
+  catalogueFailed: boolean;
+  retryCatalogue(): void;
+  /** Replaces the local faces; catalogue faces already loaded stay after them. */
+  replaceLocal(fonts: readonly UiFont[], fromNative: boolean): void;
+  /** Settles once the start-up scan has finished (at once outside the app). */
+  initialScan: Promise<void>;
+}
+
+export function useLibrarySources(inShell: boolean): LibrarySources {
+  const [scanning, setScanning] = useState(false);
+  const [scanError, setScanError] = useState<string | undefined>(undefined);
+  const [fromNative, setFromNative] = useState(false);
+  const [catalogueFailed, setCatalogueFailed] = useState(false);
+  const [retry, setRetry] = useState(0);
+  const [hasFonts, setHasFonts] = useState(library.getState().fonts.length > 0);
+  const catalogue = useRef<{ state: 'idle' | 'loading' | 'loaded'; faces: UiFont[] }>({ state: 'idle', faces: [] });
+  const started = useRef(false);
+  const initial = useRef<{ promise: Promise<void>; resolve(): void } | null>(null);
+  if (!initial.current) {
+    let resolve = () => {};
+    const promise = new Promise<void>((r) => (resolve = r));
+    initial.current = { promise, resolve };
+    if (!inShell) resolve();
+  }
+
+  const replaceLocal = useCallback((fonts: readonly UiFont[], native: boolean) => {
+    library.setFonts([...fonts, ...catalogue.current.faces]);
+    setFromNative(native);
+    setScanError(undefined);
+  }, []);
+
+  const scanNative = useCallback(async () => {
+    const { scanNativeFonts } = await import('../bridge/nativeFonts');
+    return scanNativeFonts();
+  }, []);
+
+  useEffect(() => library.subscribe(() => setHasFonts(library.getState().fonts.length > 0)), []);
+
+  // Start-up scan, once per page even under strict mode's double mount.
+  useEffect(() => {
+    if (!inShell || started.current) return;
+    started.current = true;
+    setScanning(true);
+    scanNative()
+      .then((fonts) => {
+        replaceLocal(fonts, true);
+      })
+      .catch((error: unknown) => {
+        console.error('native scan failed', error);
+        setScanError(error instanceof Error ? error.message : String(error));
+      })
+      .finally(() => {
+        setScanning(false);
+        initial.current?.resolve();
+      });
+  }, [inShell, replaceLocal, scanNative]);
+
+  // Installs and removals show up without a restart: the watcher's event triggers a quiet rescan.
+  useEffect(() => {
+    if (!inShell) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    let stop: (() => void) | undefined;
+    let cancelled = false;
+    const rescan = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        scanNative()
+          .then((fonts) => replaceLocal(fonts, true))
+          .catch((error: unknown) => console.error('native rescan failed', error));
+      }, RESCAN_DEBOUNCE_MS);
+    };
+    import('../bridge/nativeFonts')
+      .then(({ startNativeWatching }) => startNativeWatching(rescan))
+      .then((unsubscribe) => {
+        if (cancelled) unsubscribe();
+        else stop = unsubscribe;
+      })
+      .catch((error: unknown) => console.error('font folder watching unavailable', error));
+    return () => {
+      cancelled = true;
+      clearTimeout(timer);
+      stop?.();
+    };
+  }, [inShell, replaceLocal, scanNative]);
+
+  // The catalogue follows as soon as there is a local library to follow.
+  useEffect(() => {
+    if (!hasFonts || catalogue.current.state !== 'idle') return;
+    catalogue.current.state = 'loading';
+    setCatalogueFailed(false);
+    loadGoogleCatalog()
+      .then((faces) => {
+        catalogue.current = { state: 'loaded', faces };
+        library.addFonts(faces);
+      })
+      .catch((error: unknown) => {
+        console.warn('google fonts load skipped', error);
+        catalogue.current.state = 'idle';
+        setCatalogueFailed(true);
+      });
+  }, [hasFonts, retry]);
+
+  return {
+    scanning,
+    scanError,
+    fromNative,
+    catalogueFailed,
+    retryCatalogue: () => setRetry((r) => r + 1),
+    replaceLocal,
+    initialScan: initial.current.promise,
+  };
+}

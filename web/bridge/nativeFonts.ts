@@ -1,0 +1,98 @@
+// Wrappers of the native font commands. Loaded on first use, and only inside the shell.
+import type { FontAxis, FontSource, UiFont } from '../library/uiFont';
+import { invoke as shellInvoke, shellBridge } from './shell';
+
+export type Invoke = (command: string, args?: object) => Promise<unknown>;
+
+type NativeRecord = Record<string, unknown>;
+
+const NATIVE_SOURCES: ReadonlySet<string> = new Set(['system', 'user', 'adobe-fonts']);
+
+function text(value: unknown): string | undefined {
+  return typeof value === 'string' ? value : undefined;
+}
+
+function num(value: unknown): number | undefined {
+  return typeof value === 'number' && Number.isFinite(value) ? value : undefined;
+}
+
+/** Reads a field under its camel-case name, else its snake-case name. */
+function field(record: NativeRecord, camel: string, snake: string): unknown {
+  return record[camel] !== undefined && record[camel] !== null ? record[camel] : record[snake];
+}
+
+function toBytes(value: unknown): Uint8Array {
+  if (value instanceof Uint8Array) return value;
+  if (Array.isArray(value)) return Uint8Array.from(value as number[]);
+  throw new Error('The font file came back in a form the page cannot read.');
+}
+
+export function mapNativeRecord(record: NativeRecord, invoke: Invoke = shellInvoke): UiFont {
+  const id = String(record.id ?? '');
+  const font: UiFont = {
+    id,
+    postscriptName: text(field(record, 'postscriptName', 'postscript_name')) ?? '',
+    fullName: text(field(record, 'fullName', 'full_name')) ?? '',
+    family: text(record.family) ?? '',
+    style: text(record.style) ?? '',
+    loadBlob: async () => {
+      const bytes = toBytes(await invoke('load_font_bytes', { id }));
+      return new Blob([bytes as BlobPart], { type: 'font/otf' });
+    },
+  };
+  const source = text(record.source);
+  if (source && NATIVE_SOURCES.has(source)) font.source = source as FontSource;
+  const path = text(record.path);
+  if (path !== undefined) font.path = path;
+  const format = text(record.format);
+  if (format !== undefined) font.format = format;
+  if (Array.isArray(record.axes)) font.axes = record.axes as FontAxis[];
+  const xHeight = num(field(record, 'xHeightRatio', 'x_height_ratio'));
+  if (xHeight !== undefined) font.xHeightRatio = xHeight;
+  const capHeight = num(field(record, 'capHeightRatio', 'cap_height_ratio'));
+  if (capHeight !== undefined) font.capHeightRatio = capHeight;
+  return font;
+}
+
+export interface InstallResult {
+  installedPath: string;
+  alreadyExisted: boolean;
+  activated: boolean;
+  note?: string;
+}
+
+export function mapInstallResult(raw: unknown): InstallResult {
+  const r = (raw ?? {}) as NativeRecord;
+  const result: InstallResult = {
+    installedPath: text(r.installed_path) ?? '',
+    alreadyExisted: r.already_existed === true,
+    activated: r.activated === undefined ? true : r.activated === true,
+  };
+  const note = text(r.note);
+  if (note !== undefined) result.note = note;
+  return result;
+}
+
+export async function scanNativeFonts(invoke: Invoke = shellInvoke): Promise<UiFont[]> {
+  const records = await invoke('scan_fonts');
+  if (!Array.isArray(records)) throw new Error('The font scan answered with something other than a list.');
+  return records.map((r) => mapNativeRecord(r as NativeRecord, invoke));
+}
+
+export async function installFont(fontId: string, targetName: string | null, invoke: Invoke = shellInvoke) {
+  return mapInstallResult(await invoke('install_font', { fontId, targetName }));
+}
+
+export async function installFontBytes(filename: string, bytes: Uint8Array, invoke: Invoke = shellInvoke) {
+  return mapInstallResult(await invoke('install_font_bytes', { filename, bytes: Array.from(bytes) }));
+}
+
+export function uninstallFont(path: string, invoke: Invoke = shellInvoke): Promise<unknown> {
+  return invoke('uninstall_font', { path });
+}
+
+/** Starts the font-folder watcher and calls back on every library change; returns the unsubscribe. */
+export async function startNativeWatching(onChange: () => void, invoke: Invoke = shellInvoke): Promise<() => void> {
+  await invoke('start_watching');
+  return shellBridge().listen('typestead:library-changed', () => onChange());
+}

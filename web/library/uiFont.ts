@@ -1,0 +1,37 @@
+// The page's record of one typeface, whatever source it came from.
+
+export type FontSource = 'system' | 'user' | 'adobe-fonts' | 'google';
+
+export interface FontAxis {
+  tag: string;
+  /** Display name; only catalogue faces carry one. */
+  name?: string;
+  min: number;
+  max: number;
+  default: number;
+}
+
+export interface UiFont {
+  /** Native font id, browser PostScript name, "upload:<file>", "google:<family>[#<variant>]". */
+  id: string;
+  postscriptName: string;
+  fullName: string;
+  family: string;
+  style: string;
+  /** Absent for browser and uploaded faces. */
+  source?: FontSource;
+  path?: string;
+  format?: string;
+  axes?: FontAxis[];
+  xHeightRatio?: number;
+  capHeightRatio?: number;
+  loadBlob?: () => Promise<Blob>;
+}
+
+/** Tuning handed to the stage together with a picked face. */
+export interface TuningHints {
+  tracking?: number;
+  leading?: number;
+  axis?: Record<string, number>;
+  perPair?: Record<string, number>;
+}
