@@ -1,1 +1,0 @@
-// Keeps the native library valid while a part has no sources of its own yet.

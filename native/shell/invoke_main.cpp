@@ -1,0 +1,47 @@
+// typestead-invoke COMMAND [JSON-ARGS|-]: runs one command of the bridge in this process, without
+// a window, and prints its JSON answer (exit 0) or its error text (exit 1). "-" reads the
+// arguments from standard input, for font bytes that outgrow a command line.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "fonts/command_table.h"
+
+namespace {
+
+int usage() {
+  std::fputs("usage: typestead-invoke COMMAND [JSON-ARGS|-]\n", stderr);
+  return 2;
+}
+
+bool write_all(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fputc('\n', stream) != EOF &&
+         std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  if (argc < 2 || argc > 3) return usage();
+
+  std::string args = argc == 3 ? argv[2] : "";
+  if (args == "-") {
+    args.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+
+  typestead::CommandContext ctx;
+  // No window: shell events are reported on standard error.
+  ctx.emit = [](std::string_view event, std::string_view payload) {
+    std::fprintf(stderr, "event %.*s %.*s\n", static_cast<int>(event.size()), event.data(),
+                 static_cast<int>(payload.size()), payload.data());
+  };
+
+  const typestead::BridgeAnswer answer = typestead::dispatch_command(ctx, argv[1], args);
+  if (answer.ok) return write_all(stdout, answer.json) ? 0 : 1;
+  const auto error = typestead::Json::parse(answer.json).get<std::string>();
+  write_all(stderr, error);
+  return 1;
+}
