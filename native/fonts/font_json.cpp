@@ -1,0 +1,74 @@
+#include "fonts/font_json.h"
+
+namespace typestead::fonts {
+namespace {
+
+FontJson optional_number(const std::optional<float>& value) {
+  return value ? FontJson(*value) : FontJson(nullptr);
+}
+
+}  // namespace
+
+FontJson to_json(const FontRecord& r) {
+  FontJson axes = FontJson::array();
+  for (const AxisInfo& axis : r.axes) {
+    axes.push_back({{"tag", axis.tag},
+                    {"name", axis.name},
+                    {"min", axis.min},
+                    {"max", axis.max},
+                    {"default", axis.default_value}});
+  }
+  FontJson out = FontJson::object();
+  out["id"] = r.id;
+  out["postscript_name"] = r.postscript_name;
+  out["full_name"] = r.full_name;
+  out["family"] = r.family;
+  out["style"] = r.style;
+  out["path"] = r.path;
+  out["face_index"] = r.face_index;
+  out["source"] = r.source;
+  out["format"] = r.format;
+  out["axes"] = std::move(axes);
+  out["x_height_ratio"] = optional_number(r.x_height_ratio);
+  out["cap_height_ratio"] = optional_number(r.cap_height_ratio);
+  return out;
+}
+
+FontJson to_json(const std::vector<FontRecord>& records) {
+  FontJson out = FontJson::array();
+  for (const FontRecord& r : records) out.push_back(to_json(r));
+  return out;
+}
+
+FontJson to_json(const std::vector<DirectoryEntry>& entries) {
+  FontJson out = FontJson::array();
+  for (const DirectoryEntry& e : entries) out.push_back(FontJson::array({e.path, e.source, e.exists}));
+  return out;
+}
+
+std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 4 + 2);
+  out.push_back('[');
+  char digits[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out.push_back(',');
+    unsigned value = bytes[i];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value);
+    while (n) out.push_back(digits[--n]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+std::string axes_json(const std::map<std::string, float>& axes) {
+  FontJson out = FontJson::object();
+  for (const auto& [tag, value] : axes) out[tag] = value;
+  return out.dump();
+}
+
+}  // namespace typestead::fonts

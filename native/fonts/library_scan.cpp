@@ -1,0 +1,138 @@
+#include "fonts/library_scan.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+#include "fonts/face_bytes.h"
+#include "fonts/face_extract.h"
+#include "fonts/font_id.h"
+#include "fonts/text_encoding.h"
+
+namespace typestead::fonts {
+namespace {
+
+// The number of faces worth trying: a collection cannot have more faces than offsets its header
+// holds, so a damaged numFonts of four billion does not turn into four billion open attempts.
+std::uint32_t faces_to_try(Bytes data) {
+  const std::uint32_t declared = face_count(data);
+  if (!is_collection(data)) return declared;
+  const std::uint64_t offsets_present = (data.size() - 12) / 4;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(declared, std::max<std::uint64_t>(offsets_present, 1)));
+}
+
+void scan_file(FaceReader& reader, const std::string& path, const std::string& source,
+               const std::string& extension, std::vector<FontRecord>& out) {
+  const auto bytes = read_whole_file(path);
+  if (!bytes) return;
+  auto found = records_for_file(reader, *bytes, utf8_lossy(path), source,
+                                format_for_extension(extension));
+  std::move(found.begin(), found.end(), std::back_inserter(out));
+}
+
+void walk(FaceReader& reader, const std::string& folder, const std::string& source,
+          std::vector<FontRecord>& out) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> subfolders;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = join_path(folder, name);
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) != 0) continue;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+    }
+    if (type == DT_DIR) {
+      subfolders.push_back(path);
+    } else if (type == DT_REG) {
+      if (auto extension = font_extension(name)) scan_file(reader, path, source, *extension, out);
+    }
+  }
+  ::closedir(dir);
+  // Folders are entered after the listing is closed, so deep trees hold one open handle at a time.
+  for (const std::string& sub : subfolders) walk(reader, sub, source, out);
+}
+
+}  // namespace
+
+std::optional<std::string> font_extension(const std::string& file_name) {
+  const auto dot = file_name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  std::string extension = file_name.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == "ttf" || extension == "otf" || extension == "ttc" || extension == "otc") {
+    return extension;
+  }
+  return std::nullopt;
+}
+
+std::string format_for_extension(const std::string& extension) {
+  if (extension == "ttc" || extension == "otf") return extension;
+  return "ttf";
+}
+
+std::vector<FontRecord> records_for_file(FaceReader& reader, Bytes data, const std::string& path_text,
+                                         const std::string& source, const std::string& format) {
+  std::vector<FontRecord> records;
+  const std::uint32_t count = faces_to_try(data);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    auto face = reader.read_face(data, index);
+    if (!face) continue;
+    if (face->postscript_name.empty() && face->full_name.empty() && face->family.empty()) continue;
+    records.push_back({
+        .id = make_font_id(path_text, index),
+        .postscript_name = std::move(face->postscript_name),
+        .full_name = std::move(face->full_name),
+        .family = std::move(face->family),
+        .style = std::move(face->style),
+        .path = path_text,
+        .face_index = index,
+        .source = source,
+        .format = format,
+        .axes = std::move(face->axes),
+        .x_height_ratio = face->x_height_ratio,
+        .cap_height_ratio = face->cap_height_ratio,
+    });
+  }
+  return records;
+}
+
+void sort_and_deduplicate(std::vector<FontRecord>& records) {
+  // std::string compares like memcmp, i.e. as unsigned bytes: UTF-8 byte order.
+  std::stable_sort(records.begin(), records.end(),
+                   [](const FontRecord& a, const FontRecord& b) { return a.id < b.id; });
+  const auto last = std::unique(records.begin(), records.end(),
+                                [](const FontRecord& a, const FontRecord& b) { return a.id == b.id; });
+  records.erase(last, records.end());
+}
+
+std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots) {
+  FaceReader reader;
+  std::vector<FontRecord> records;
+  for (const FontRoot& root : roots) {
+    struct stat info {};
+    if (::stat(root.path.c_str(), &info) != 0) continue;
+    walk(reader, root.path, root.source, records);
+  }
+  sort_and_deduplicate(records);
+  return records;
+}
+
+std::vector<DirectoryEntry> directory_summary(const std::vector<FontRoot>& roots) {
+  std::vector<DirectoryEntry> entries;
+  for (const FontRoot& root : roots) {
+    struct stat info {};
+    entries.push_back({utf8_lossy(root.path), root.source, ::stat(root.path.c_str(), &info) == 0});
+  }
+  return entries;
+}
+
+}  // namespace typestead::fonts
+
