@@ -1,29 +1,58 @@
-// Builds the engine's request handler. Only server.mjs listens, so tests can drive the handler on
-// a port of their own choosing.
-import { timingSafeEqual } from 'node:crypto';
+// Builds the engine: its services and the request handler. Only listen() opens a socket, so tests
+// start engines of their own on free loopback ports with the settings they need.
+import http from 'node:http';
+import { promises as fs } from 'node:fs';
+import { readConfig } from './config.mjs';
+import { createRouter } from './http/router.mjs';
+import { createModelService } from './models/service.mjs';
+import { modelRoutes } from './models/routes.mjs';
+import { googleFontRoutes } from './fonts/routes.mjs';
+import { telemetryRoutes } from './telemetry/routes.mjs';
+import { glyphRoutes } from './glyph/routes.mjs';
+import { studentRoutes } from './student/routes.mjs';
+import { indesignRoutes } from './indesign/routes.mjs';
+import { createInDesign } from './indesign/index.mjs';
 
-function tokenMatches(expected, given) {
-  if (typeof given !== 'string') return false;
-  const a = Buffer.from(expected);
-  const b = Buffer.from(given);
-  return a.length === b.length && timingSafeEqual(a, b);
+export const VERSION = '0.4.10';
+
+export function build(overrides = {}) {
+  const config = { ...readConfig({}), ...overrides };
+  let port = config.port;
+  const models = createModelService(config);
+  const indesign = overrides.indesign ?? createInDesign();
+  const routes = [
+    {
+      method: 'GET', path: '/api/health', public: true,
+      handler: async () => ({ ok: true, version: VERSION, edition: config.edition, ...(await models.health()) }),
+    },
+    ...modelRoutes(models),
+    ...googleFontRoutes(config),
+    ...telemetryRoutes(config),
+    ...glyphRoutes({ models }),
+    ...studentRoutes({ models, indesign }),
+    ...indesignRoutes(indesign),
+  ];
+  const handler = createRouter({ token: config.token, port: () => port, routes });
+  return { handler, config, models, setPort(p) { port = p; } };
 }
 
-function sendJson(res, status, body) {
-  const text = JSON.stringify(body);
-  res.writeHead(status, { 'content-type': 'application/json; charset=utf-8', 'content-length': Buffer.byteLength(text) });
-  res.end(text);
-}
-
-export function build({ token }) {
-  return function handle(req, res) {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    if (req.method === 'GET' && url.pathname === '/api/health') {
-      return sendJson(res, 200, { ok: true });
-    }
-    if (!tokenMatches(token, req.headers['x-typestead-token'])) {
-      return sendJson(res, 401, { error: 'token_required' });
-    }
-    return sendJson(res, 404, { error: 'not_found', message: `No such endpoint: ${url.pathname}` });
+export async function listen(overrides = {}) {
+  const engine = build(overrides);
+  await fs.mkdir(engine.config.dataDir, { recursive: true });
+  const server = http.createServer(engine.handler);
+  server.requestTimeout = 0; // streams run as long as the model talks
+  server.headersTimeout = 20000;
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(engine.config.port || 0, '127.0.0.1', resolve);
+  });
+  const port = server.address().port;
+  engine.setPort(port);
+  return {
+    ...engine,
+    server,
+    port,
+    url: `http://127.0.0.1:${port}`,
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(() => resolve()); }),
   };
 }

@@ -1,0 +1,104 @@
+// Cleaning a hand sketch: each pen stroke is straightened of its jitter (Ramer–Douglas–Peucker),
+// smoothed (Chaikin corner cutting) and outlined at its pen width with round ends, giving filled
+// SVG paths in the same units as the sketch.
+import { EngineError } from '../errors.mjs';
+
+const MAX_STROKES = 200;
+const MAX_POINTS = 5000;
+
+function perpendicularDistance(p, a, b) {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const len = Math.hypot(dx, dy);
+  if (len === 0) return Math.hypot(p.x - a.x, p.y - a.y);
+  return Math.abs(dy * p.x - dx * p.y + b.x * a.y - b.y * a.x) / len;
+}
+
+export function simplify(points, epsilon) {
+  if (points.length < 3) return points.slice();
+  let index = 0;
+  let max = 0;
+  for (let i = 1; i < points.length - 1; i++) {
+    const d = perpendicularDistance(points[i], points[0], points[points.length - 1]);
+    if (d > max) { max = d; index = i; }
+  }
+  if (max <= epsilon) return [points[0], points[points.length - 1]];
+  const left = simplify(points.slice(0, index + 1), epsilon);
+  const right = simplify(points.slice(index), epsilon);
+  return [...left.slice(0, -1), ...right];
+}
+
+export function chaikin(points, rounds = 2) {
+  let pts = points;
+  for (let r = 0; r < rounds && pts.length > 2; r++) {
+    const next = [pts[0]];
+    for (let i = 0; i < pts.length - 1; i++) {
+      const a = pts[i];
+      const b = pts[i + 1];
+      next.push({ x: a.x * 0.75 + b.x * 0.25, y: a.y * 0.75 + b.y * 0.25, w: a.w * 0.75 + b.w * 0.25 });
+      next.push({ x: a.x * 0.25 + b.x * 0.75, y: a.y * 0.25 + b.y * 0.75, w: a.w * 0.25 + b.w * 0.75 });
+    }
+    next.push(pts[pts.length - 1]);
+    pts = next;
+  }
+  return pts;
+}
+
+const f = (n) => Number(n.toFixed(5)).toString();
+
+function outline(points) {
+  if (points.length === 1) {
+    const { x, y, w } = points[0];
+    const r = w / 2;
+    return `M${f(x - r)} ${f(y)}A${f(r)} ${f(r)} 0 1 1 ${f(x + r)} ${f(y)}A${f(r)} ${f(r)} 0 1 1 ${f(x - r)} ${f(y)}Z`;
+  }
+  const left = [];
+  const right = [];
+  for (let i = 0; i < points.length; i++) {
+    const prev = points[Math.max(0, i - 1)];
+    const next = points[Math.min(points.length - 1, i + 1)];
+    let dx = next.x - prev.x;
+    let dy = next.y - prev.y;
+    const len = Math.hypot(dx, dy) || 1;
+    dx /= len; dy /= len;
+    const r = points[i].w / 2;
+    left.push({ x: points[i].x - dy * r, y: points[i].y + dx * r });
+    right.push({ x: points[i].x + dy * r, y: points[i].y - dx * r });
+  }
+  const endR = points[points.length - 1].w / 2;
+  const startR = points[0].w / 2;
+  const l = left.map((p, i) => `${i ? 'L' : 'M'}${f(p.x)} ${f(p.y)}`).join('');
+  const back = right.slice().reverse();
+  const r = back.map((p) => `L${f(p.x)} ${f(p.y)}`).join('');
+  const capEnd = `A${f(endR)} ${f(endR)} 0 0 0 ${f(back[0].x)} ${f(back[0].y)}`;
+  const capStart = `A${f(startR)} ${f(startR)} 0 0 0 ${f(left[0].x)} ${f(left[0].y)}`;
+  return `${l}${capEnd}${r.replace(/^L[^A-Z]*/, '')}${capStart}Z`;
+}
+
+export function refineSketch(body) {
+  const strokes = Array.isArray(body.strokes) ? body.strokes : null;
+  if (!strokes || !strokes.length) throw new EngineError('bad_request', 'Send at least one stroke to refine.');
+  if (strokes.length > MAX_STROKES) throw new EngineError('bad_request', `A letter can have at most ${MAX_STROKES} strokes to refine.`);
+  const w = Number(body.canvasSize?.w) > 0 ? Number(body.canvasSize.w) : 1;
+  const h = Number(body.canvasSize?.h) > 0 ? Number(body.canvasSize.h) : 1;
+  const epsilon = Math.max(w, h) * 0.002;
+  const paths = [];
+  for (const stroke of strokes) {
+    const size = Number(stroke?.size);
+    if (!Array.isArray(stroke?.points) || !(size > 0)) continue;
+    const pts = [];
+    for (const p of stroke.points.slice(0, MAX_POINTS)) {
+      const x = Number(p?.x);
+      const y = Number(p?.y);
+      if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
+      const pw = Number(p?.w) > 0 ? Number(p.w) : size;
+      const last = pts[pts.length - 1];
+      if (last && Math.hypot(last.x - x, last.y - y) < epsilon / 4) continue;
+      pts.push({ x, y, w: pw });
+    }
+    if (!pts.length) continue;
+    paths.push(outline(chaikin(simplify(pts, epsilon))));
+  }
+  if (!paths.length) throw new EngineError('bad_request', 'None of the strokes had points and a pen width.');
+  return { letter: typeof body.letter === 'string' ? body.letter.slice(0, 4) : '', paths, viewBox: { w, h }, method: 'smoothed-outline' };
+}

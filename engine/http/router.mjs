@@ -1,0 +1,93 @@
+// The route table and the order every request goes through: host, origin, preflight, token,
+// route, body, handler. A handler that throws answers with its error; nothing it does can reach
+// another request.
+import { EngineError } from '../errors.mjs';
+import { sendJson, sendError } from './respond.mjs';
+import { hostAllowed, originAllowed, tokenMatches, corsHeaders, preflightHeaders } from './security.mjs';
+import { checkBodyHeaders, readJsonBody } from './body.mjs';
+import { log } from '../log.mjs';
+
+export const KB = 1024;
+export const MB = 1024 * 1024;
+
+export class Reply {
+  constructor(status, body, headers = {}) { this.status = status; this.body = body; this.headers = headers; }
+}
+export const reply = (status, body, headers) => new Reply(status, body, headers);
+
+function compile(path) {
+  const names = [];
+  const pattern = path.replace(/:([a-zA-Z]+)/g, (_, name) => { names.push(name); return '([^/]+)'; });
+  return { regex: new RegExp(`^${pattern}$`), names };
+}
+
+export function createRouter({ token, port, routes }) {
+  const table = routes.map((r) => ({ ...r, ...compile(r.path) }));
+  const getPort = typeof port === 'function' ? port : () => port;
+
+  function match(pathname) {
+    const hits = [];
+    for (const route of table) {
+      const m = route.regex.exec(pathname);
+      if (!m) continue;
+      const params = {};
+      route.names.forEach((name, i) => {
+        try { params[name] = decodeURIComponent(m[i + 1]); } catch { params[name] = m[i + 1]; }
+      });
+      hits.push({ route, params });
+    }
+    return hits;
+  }
+
+  return async function handle(req, res) {
+    const started = Date.now();
+    const origin = req.headers.origin;
+    // Allow-origin headers go only on answers to callers that passed the host and origin checks.
+    let cors = {};
+    let pathname = '/';
+    res.once('close', () => log.info(`${req.method} ${pathname} ${res.statusCode} ${Date.now() - started}ms`));
+    try {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      pathname = url.pathname;
+      if (!hostAllowed(req.headers.host, getPort())) {
+        throw new EngineError('forbidden_origin', 'This engine only answers requests addressed to 127.0.0.1 or localhost on its own port.');
+      }
+      if (!originAllowed(origin)) throw new EngineError('forbidden_origin');
+      cors = corsHeaders(origin);
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, preflightHeaders(origin));
+        return res.end();
+      }
+      const hits = match(pathname);
+      const hit = hits.find((h) => h.route.method === req.method);
+      const isPublic = hit?.route.public === true;
+      if (!isPublic && !tokenMatches(token, req.headers['x-typestead-token'])) throw new EngineError('token_required');
+      if (!hit) {
+        if (hits.length) throw new EngineError('method_not_allowed', `${pathname} answers ${hits.map((h) => h.route.method).join(' and ')} only.`);
+        throw new EngineError('not_found', `This copy of Typestead has no endpoint ${pathname}.`);
+      }
+      const { route, params } = hit;
+      let body = {};
+      if (req.method === 'POST') {
+        const kind = checkBodyHeaders(req, route.limit ?? 64 * KB);
+        if (kind === 'json') body = await readJsonBody(req, route.limit ?? 64 * KB);
+        if (body === null || typeof body !== 'object' || Array.isArray(body)) {
+          throw new EngineError('bad_request', 'The request body must be a JSON object.');
+        }
+      }
+      const controller = new AbortController();
+      res.on('close', () => { if (!res.writableFinished) controller.abort(new Error('client went away')); });
+      const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal: controller.signal };
+      const result = await route.handler(ctx);
+      if (route.stream || res.headersSent) return;
+      if (result instanceof Reply) sendJson(res, result.status, result.body, { ...cors, ...result.headers });
+      else sendJson(res, 200, result ?? {}, cors);
+    } catch (err) {
+      if (!(err instanceof EngineError)) log.error(`${req.method} ${pathname} failed:`, err?.stack ?? String(err));
+      if (res.headersSent) { res.destroy(); return; }
+      if (err?.code === 'payload_too_large') res.setHeader('connection', 'close');
+      for (const [k, v] of Object.entries(cors)) res.setHeader(k, v);
+      sendError(res, err);
+    }
+  };
+}

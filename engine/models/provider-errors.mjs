@@ -1,0 +1,39 @@
+// Turning what a model provider sends back into one of the engine's failure codes.
+import { EngineError } from '../errors.mjs';
+
+const BY_STATUS = { 401: 'key_rejected', 403: 'key_rejected', 402: 'no_credits', 404: 'not_found_model', 429: 'rate_limited', 502: 'provider_unavailable', 503: 'provider_unavailable', 504: 'provider_unavailable' };
+
+export function providerError(status, upstreamMessage, { local = false } = {}) {
+  let code = BY_STATUS[status] ?? (status >= 500 ? 'provider_unavailable' : 'provider_unavailable');
+  if (local) code = status === 503 ? 'local_starting' : 'local_unavailable';
+  const words = cleanMessage(upstreamMessage);
+  const err = new EngineError(code, undefined, { status: status >= 400 ? status : undefined, cause: words || undefined });
+  // Keep the provider's own sentence when it reads as one; the page shows it as the detail.
+  if (words && /[.!?]$/.test(words) && words.length > 10 && !/^\d{3}/.test(words)) err.message = words;
+  return err;
+}
+
+export function networkError(err, { local = false } = {}) {
+  if (err?.name === 'AbortError') return err;
+  const cause = err?.cause?.code || err?.code || err?.message || 'fetch failed';
+  if (local) return new EngineError('local_unavailable', 'The local model server is not answering. Start it, then try again.', { cause: String(cause) });
+  return new EngineError('network', undefined, { cause: String(cause) });
+}
+
+function cleanMessage(text) {
+  if (typeof text !== 'string') return '';
+  return text.replace(/\s+/g, ' ').trim().slice(0, 300);
+}
+
+export async function readUpstreamError(response) {
+  let text = '';
+  try { text = await response.text(); } catch { /* body already gone */ }
+  try {
+    const json = JSON.parse(text);
+    const e = json?.error;
+    if (typeof e === 'string') return e;
+    if (e?.message) return e.metadata?.raw && typeof e.metadata.raw === 'string' ? `${e.message} ${e.metadata.raw}` : e.message;
+    if (typeof json?.message === 'string') return json.message;
+  } catch { /* not JSON */ }
+  return text.slice(0, 300);
+}

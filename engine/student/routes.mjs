@@ -1,0 +1,89 @@
+// Endpoints of the student mentor: assignments, the two-voice mentor, work checks, approved
+// families, picture marks and plans from a brief.
+import { reply, KB, MB } from '../http/router.mjs';
+import { EngineError } from '../errors.mjs';
+import { openEventStream } from '../http/sse.mjs';
+import { streamErrorData } from '../http/stream-errors.mjs';
+import { createLessons } from './lessons.mjs';
+import { matchApproved } from './approved.mjs';
+import { evaluateChecks } from './doc-checks.mjs';
+import { runMentor, preflight, extraContext } from './mentor.mjs';
+import { markPicture, planFromBrief, cleanPlan } from './mark-plan.mjs';
+
+export function studentRoutes({ models, indesign, lessons = createLessons() }) {
+  function lessonFor(body) {
+    if (body.plan && typeof body.plan === 'object' && (!body.assignmentId || body.assignmentId === 'open-session')) {
+      const plan = cleanPlan(body.plan, typeof body.plan.from === 'string' ? body.plan.from : '');
+      return { id: 'open-session', title: plan.title, steps: plan.steps, brief: { facts: plan.facts }, open: true };
+    }
+    const lesson = lessons.get(body.assignmentId);
+    if (!lesson) throw new EngineError('unknown_assignment', typeof body.assignmentId === 'string' ? `"${body.assignmentId}" is not an assignment Typestead knows.` : 'Name the assignment first.');
+    return lesson;
+  }
+
+  return [
+    {
+      method: 'GET', path: '/api/student/assignments',
+      handler: ({ query }) => {
+        const course = query.get('course') || '';
+        if (course === 'other') return { course, assignments: [] };
+        if (course && !lessons.hasCourse(course)) throw new EngineError('unknown_course', `Typestead does not know the class "${course}". Pick another class, or drop your brief.`);
+        return { course: course || null, courses: lessons.courses(), assignments: lessons.list(course || null) };
+      },
+    },
+    {
+      method: 'GET', path: '/api/student/assignments/:id',
+      handler: ({ params }) => {
+        const lesson = lessons.get(params.id);
+        if (!lesson) throw new EngineError('unknown_assignment');
+        return lesson;
+      },
+    },
+    {
+      method: 'POST', path: '/api/student/mentor', limit: 24 * MB, stream: true,
+      handler: async (ctx) => {
+        const { body } = ctx;
+        const lesson = lessonFor(body);
+        const model = models.requireModel(body.model);
+        let state = null;
+        let stateProblem = null;
+        if (body.includeState === true) {
+          const read = await indesign.inspect();
+          if (read.ok) state = read.state; else stateProblem = read.message;
+        }
+        const stream = openEventStream(ctx.req, ctx.res, ctx.cors);
+        try {
+          const blocked = await preflight(models, model);
+          if (blocked) { stream.send('error', { model: model.id, ...streamErrorData(blocked) }); return; }
+          const context = extraContext({ attachments: body.attachments, onMac: body.onMac, state, stateProblem });
+          await runMentor({ models, stream, model, lesson, body, context });
+        } finally {
+          stream.end();
+        }
+      },
+    },
+    {
+      method: 'POST', path: '/api/student/check', limit: 4 * KB,
+      handler: async ({ body }) => {
+        const lesson = lessons.get(body.assignmentId);
+        if (!lesson) throw new EngineError('unknown_assignment');
+        const read = await indesign.inspect();
+        const items = evaluateChecks(lesson, read.ok ? read.state : null, read.ok ? null : read.message);
+        return { items, reading: read.ok ? { ok: true, summary: read.summary ?? '' } : { ok: false, code: read.code, message: read.message }, at: new Date().toISOString() };
+      },
+    },
+    {
+      method: 'POST', path: '/api/student/approved-on-mac', limit: 1 * MB,
+      handler: ({ body }) => {
+        if (!Array.isArray(body.families)) throw new EngineError('bad_request', 'Send the installed family names as a list.');
+        const listed = lessons.approvedFor(typeof body.assignmentId === 'string' ? body.assignmentId : null);
+        return matchApproved(listed, body.families.slice(0, 20000));
+      },
+    },
+    { method: 'POST', path: '/api/student/mark', limit: 16 * MB, handler: ({ body, signal }) => markPicture({ models, body, signal }) },
+    {
+      method: 'POST', path: '/api/student/plan', limit: 2 * MB,
+      handler: async ({ body, signal }) => reply(200, await planFromBrief({ models, body, signal })),
+    },
+  ];
+}

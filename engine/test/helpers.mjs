@@ -1,0 +1,147 @@
+// Shared test fixtures: a real engine on a free loopback port with its own data folder, fake
+// upstreams on loopback, a raw HTTP client that can send any Host header, and an SSE reader.
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { promises as fs } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { listen } from '../app.mjs';
+import { log } from '../log.mjs';
+
+log.quiet = true;
+
+export const UNREACHABLE = 'http://127.0.0.1:9';
+
+export async function startEngine(overrides = {}) {
+  const dataDir = overrides.dataDir ?? await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-engine-'));
+  const token = randomBytes(32).toString('hex');
+  const engine = await listen({
+    token, dataDir, keyring: 'off', edition: 'student',
+    openrouterUrl: UNREACHABLE, googleFontsMetadataUrl: `${UNREACHABLE}/metadata`, googleFontsCssUrl: `${UNREACHABLE}/css2`,
+    localModelUrl: '', fmBin: '', collectorUrl: '',
+    ...overrides,
+  });
+  return { ...engine, token, dataDir };
+}
+
+export function raw(port, { method = 'GET', path: p = '/', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path: p, headers, setHost: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, text: Buffer.concat(chunks).toString('utf8') }));
+      res.on('error', reject);
+    });
+    req.on('error', reject);
+    if (body !== undefined) req.write(body);
+    req.end();
+  });
+}
+
+// Calls the engine the way the page does: loopback host, the token, JSON in and out.
+export async function api(engine, p, { method, body, headers = {}, signal } = {}) {
+  const init = { method: method ?? (body === undefined ? 'GET' : 'POST'), headers: { 'x-typestead-token': engine.token, ...headers }, signal };
+  if (body !== undefined) {
+    init.body = typeof body === 'string' ? body : JSON.stringify(body);
+    init.headers['content-type'] ??= 'application/json';
+  }
+  return fetch(`${engine.url}${p}`, init);
+}
+
+export async function json(engine, p, options) {
+  const r = await api(engine, p, options);
+  return { status: r.status, body: await r.json() };
+}
+
+export function parseSse(text) {
+  return text.split('\n\n').filter((f) => f.trim() && !f.startsWith(':')).map((frame) => {
+    let event = 'message';
+    const data = [];
+    for (const line of frame.split('\n')) {
+      if (line.startsWith('event:')) event = line.slice(6).trim();
+      else if (line.startsWith('data:')) data.push(line.slice(5).replace(/^ /, ''));
+    }
+    const joined = data.join('\n');
+    let parsed = joined;
+    try { parsed = JSON.parse(joined); } catch { /* token text stays text */ }
+    return { event, data: parsed, raw: joined };
+  });
+}
+
+export async function startFake(handler) {
+  const requests = [];
+  const server = http.createServer(async (req, res) => {
+    const chunks = [];
+    for await (const c of req) chunks.push(c);
+    const text = Buffer.concat(chunks).toString('utf8');
+    let body = null;
+    try { body = text ? JSON.parse(text) : null; } catch { body = text; }
+    const entry = { method: req.method, url: req.url, headers: req.headers, body, closed: null };
+    requests.push(entry);
+    res.on('close', () => { entry.closed = Date.now(); });
+    try {
+      await handler(req, res, entry);
+    } catch {
+      if (!res.headersSent) res.writeHead(500);
+      res.end();
+    }
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(() => r()); }),
+  };
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// An OpenRouter stand-in. Tests set `behaviour` to decide how the next chat request is answered.
+export async function startFakeProvider() {
+  const state = {
+    keyAnswer: { status: 200, body: { data: { label: 'test', limit: null, limit_remaining: null, is_free_tier: false, usage: 0 } } },
+    models: ['google/gemini-2.5-flash', 'anthropic/claude-sonnet-4', 'meta-llama/llama-3.3-70b-instruct:free', 'deepseek/deepseek-chat-v3-0324'],
+    behaviour: (body) => ({ tokens: ['Hello', ' there.'], finish: 'stop' }),
+  };
+  const fake = await startFake(async (req, res, entry) => {
+    if (req.url.endsWith('/key')) {
+      res.writeHead(state.keyAnswer.status, { 'content-type': 'application/json' });
+      res.end(JSON.stringify(state.keyAnswer.body));
+      return;
+    }
+    if (req.url.endsWith('/models')) {
+      res.writeHead(200, { 'content-type': 'application/json' });
+      res.end(JSON.stringify({ data: state.models.map((id) => ({ id })) }));
+      return;
+    }
+    if (req.url.endsWith('/chat/completions')) {
+      const plan = state.behaviour(entry.body, entry);
+      if (plan.status) {
+        res.writeHead(plan.status, { 'content-type': 'application/json' });
+        res.end(JSON.stringify({ error: { code: plan.status, message: plan.message ?? `upstream said ${plan.status}` } }));
+        return;
+      }
+      res.writeHead(200, { 'content-type': 'text/event-stream' });
+      res.write(': OPENROUTER PROCESSING\n\n');
+      for (const t of plan.tokens) {
+        if (res.destroyed) return;
+        res.write(`data: ${JSON.stringify({ model: plan.served ?? entry.body.model, choices: [{ delta: { content: t } }] })}\n\n`);
+        if (plan.delayMs) await sleep(plan.delayMs);
+      }
+      if (plan.cut) { res.destroy(); return; }
+      res.write(`data: ${JSON.stringify({ model: plan.served ?? entry.body.model, choices: [{ delta: {}, finish_reason: plan.finish ?? 'stop' }], usage: { prompt_tokens: 10, completion_tokens: plan.tokens.length } })}\n\n`);
+      res.end('data: [DONE]\n\n');
+      return;
+    }
+    res.writeHead(404);
+    res.end();
+  });
+  return Object.assign(fake, { state });
+}
+
+// Saves a key straight into the engine's key store, as if the user had pasted it.
+export async function withKey(engine, key = 'sk-or-v1-0123456789abcdef0123456789abcdef') {
+  const r = await json(engine, '/api/settings/model-key', { body: { key } });
+  if (r.status !== 200) throw new Error(`key not saved: ${JSON.stringify(r.body)}`);
+  return key;
+}
