@@ -1,0 +1,276 @@
+// The fonts the kit writes, judged by the tools type engineers trust: fontTools (its instancer as
+// the reference, and its strict checksum reading), FreeType (loading every glyph), ots-sanitize
+// (the sanitizer browsers run) and unzip. Skipped, with the missing tools named, only where those
+// tools are not installed; `make bootstrap` installs them.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { FontFormatError } from './binary';
+import { buildExportKit, buildExportKitBytes, CFF2_NOTE, type KitFont, type KitRecipe } from './exportKit';
+import { instanceVariableFont, isInstanceable } from './instancer';
+import { readDirectory } from './sfnt';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const JUDGE = join(here, 'fixtures', 'judge.py');
+const BUILD_FIXTURES = join(here, 'fixtures', 'build_fixtures.py');
+
+function findPython(): string | null {
+  for (const candidate of ['python3', '/usr/bin/python3']) {
+    const probe = spawnSync(candidate, ['-c', 'import fontTools, freetype'], { stdio: 'ignore' });
+    if (probe.status === 0) return candidate;
+  }
+  return null;
+}
+
+function hasProgram(name: string): boolean {
+  return spawnSync('sh', ['-c', `command -v ${name}`], { stdio: 'ignore' }).status === 0;
+}
+
+const python = findPython();
+const missing = [
+  ...(python ? [] : ['python3 with fontTools and freetype (python3-fonttools, python3-freetype)']),
+  ...['ots-sanitize', 'woff2_decompress', 'unzip'].filter((p) => !hasProgram(p)),
+];
+const suiteName = missing.length
+  ? `font judges (SKIPPED: missing ${missing.join(', ')}; run make bootstrap)`
+  : 'font judges';
+
+let work = '';
+
+function judge<T = Record<string, unknown>>(...args: string[]): T {
+  const out = execFileSync(python!, [JUDGE, ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  const result = JSON.parse(out);
+  if (result.error) throw new Error(`judge ${args[0]}: ${result.error}`);
+  return result as T;
+}
+
+function sanitize(path: string): { ok: boolean; output: string } {
+  const run = spawnSync('ots-sanitize', [path, '/dev/null'], { encoding: 'utf8' });
+  return { ok: run.status === 0, output: `${run.stdout}${run.stderr}` };
+}
+
+interface CheckResult {
+  wholeFileChecksumOk: boolean;
+  tables: string[];
+  numGlyphs: number;
+  names: { platform: number; id: number; text: string }[];
+  advances: number[];
+  freetype: { family: string; glyphs: number; failedGlyphs: number };
+}
+
+/** Every writer's output must satisfy all three judges. */
+function expectSoundFont(path: string): CheckResult {
+  const ots = sanitize(path);
+  expect(ots.ok, ots.output).toBe(true);
+  const check = judge<CheckResult>('check', path);
+  expect(check.wholeFileChecksumOk).toBe(true);
+  expect(check.freetype.failedGlyphs).toBe(0);
+  expect(check.freetype.glyphs).toBe(check.numGlyphs);
+  return check;
+}
+
+function packageFont(pkg: string, file: string): string {
+  const require = createRequire(import.meta.url);
+  const woff2 = join(dirname(require.resolve(`${pkg}/package.json`)), 'files', file);
+  const copy = join(work, file);
+  copyFileSync(woff2, copy);
+  execFileSync('woff2_decompress', [copy], { stdio: 'ignore' });
+  return copy.replace(/\.woff2$/, '.ttf');
+}
+
+const fonts: Record<string, string> = {};
+
+function kitFontFor(path: string, over: Partial<KitFont> = {}): KitFont {
+  const bytes = readFileSync(path);
+  return {
+    id: `${path}#0`,
+    family: 'Source',
+    style: 'Regular',
+    postscriptName: 'Source-Regular',
+    format: 'ttf',
+    axes: [{ tag: 'wght' }],
+    loadBlob: async () => new Blob([bytes]),
+    ...over,
+  };
+}
+
+async function writeKit(name: string, font: KitFont, recipe: KitRecipe) {
+  const kit = await buildExportKit({ font, recipe });
+  const zipPath = join(work, name);
+  writeFileSync(zipPath, new Uint8Array(await kit.blob.arrayBuffer()));
+  const test = spawnSync('unzip', ['-t', zipPath], { encoding: 'utf8' });
+  expect(test.status, test.stdout + test.stderr).toBe(0);
+  const listing = execFileSync('unzip', ['-Z1', zipPath], { encoding: 'utf8' }).trim().split('\n');
+  const read = (entry: string) => execFileSync('unzip', ['-p', zipPath, entry], { maxBuffer: 64 << 20 });
+  const fontPath = join(work, `${name}-${listing[0]}`);
+  writeFileSync(fontPath, read(listing[0]));
+  return { kit, listing, fontPath, text: (entry: string) => read(entry).toString('utf8') };
+}
+
+describe.skipIf(missing.length > 0)(suiteName, () => {
+  beforeAll(() => {
+    work = mkdtempSync(join(tmpdir(), 'typestead-kit-'));
+    execFileSync(python!, [BUILD_FIXTURES, work]);
+    fonts.edge = join(work, 'edge-vf.ttf');
+    fonts.cff2 = join(work, 'cff2-vf.otf');
+    fonts.macNames = join(work, 'mac-names.ttf');
+    fonts.robotoFlex = packageFont('@fontsource-variable/roboto-flex', 'roboto-flex-latin-full-normal.woff2');
+    fonts.fraunces = packageFont('@fontsource-variable/fraunces', 'fraunces-latin-full-normal.woff2');
+  }, 60_000);
+
+  afterAll(() => {
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  describe('instances agree with the fontTools instancer', () => {
+    it.each([
+      ['edge cases at the default', 'edge', {}],
+      ['edge cases through avar', 'edge', { wght: 650 }],
+      ['edge cases in an intermediate region', 'edge', { wght: 520, wdth: 180 }],
+      ['edge cases at negative peaks', 'edge', { wght: 100, wdth: 50 }],
+      ['edge cases at the corner', 'edge', { wght: 900, wdth: 200 }],
+      ['Roboto Flex at the default', 'robotoFlex', {}],
+      ['Roboto Flex bold and condensed', 'robotoFlex', { wght: 700, wdth: 80, opsz: 40 }],
+      ['Roboto Flex on its parametric axes', 'robotoFlex', { wght: 150, GRAD: -150, slnt: -7, XTRA: 500, YTUC: 740, YTDE: -250 }],
+      ['Fraunces at the default', 'fraunces', {}],
+      ['Fraunces soft and light', 'fraunces', { wght: 350, SOFT: 60, opsz: 30, WONK: 0 }],
+      ['Fraunces at the far corner', 'fraunces', { opsz: 144, wght: 100, SOFT: 100 }],
+    ])('%s', (id, font, location) => {
+      const source = readFileSync(fonts[font]);
+      expect(isInstanceable(source)).toBe(true);
+      const ours = instanceVariableFont(source, location)!;
+      const oursPath = join(work, `${id}.ours.ttf`);
+      const theirsPath = join(work, `${id}.theirs.ttf`);
+      writeFileSync(oursPath, ours.bytes);
+      judge('instance', fonts[font], theirsPath, JSON.stringify(location));
+      const diff = judge<{ worstPoint: number; worstAdvance: number; worstSideBearing: number; mismatches: string[] }>(
+        'compare', oursPath, theirsPath,
+      );
+      expect(diff.mismatches).toEqual([]);
+      expect(diff.worstPoint).toBeLessThanOrEqual(1);
+      expect(diff.worstAdvance).toBeLessThanOrEqual(1);
+      expect(diff.worstSideBearing).toBeLessThanOrEqual(1);
+      const check = expectSoundFont(oursPath);
+      for (const dropped of ['fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'prep', 'fpgm', 'cvt ']) {
+        expect(check.tables).not.toContain(dropped);
+      }
+    }, 30_000);
+
+    it('pins the defaults to outlines equal to the default master', () => {
+      const ours = instanceVariableFont(readFileSync(fonts.robotoFlex), {})!;
+      const path = join(work, 'rf-default.ttf');
+      writeFileSync(path, ours.bytes);
+      const diff = judge<{ worstPoint: number; worstAdvance: number }>('compare', path, fonts.robotoFlex);
+      expect([diff.worstPoint, diff.worstAdvance]).toEqual([0, 0]);
+    }, 30_000);
+  });
+
+  describe('kits', () => {
+    it('bakes axes and tracking and renames a real variable font, in a valid stored ZIP', async () => {
+      const recipe = { tracking: 0.02, leading: 1.3, axis: { wght: 700, wdth: 80 }, perPair: { AV: -0.01 }, savedAt: 0 };
+      const { kit, listing, fontPath, text } = await writeKit('flex.zip', kitFontFor(fonts.robotoFlex, { family: 'Roboto Flex' }), recipe);
+      expect(kit.exportedFamily).toBe('Roboto Flex (TS +0.020em 1.30 wght700 wdth80)');
+      expect(listing).toEqual(['roboto-flex-ts-0-020em-1-30-wght700-wdth80.ttf', 'recipe.css', 'recipe.json', 'README.txt']);
+      const check = expectSoundFont(fontPath);
+      // this font carries Windows records only; the Macintosh side is covered by the next test
+      for (const platform of [3]) {
+        for (const id of [1, 16]) {
+          expect(check.names.find((n) => n.platform === platform && n.id === id)?.text).toBe(kit.exportedFamily);
+        }
+        expect(check.names.find((n) => n.platform === platform && n.id === 4)?.text).toBe(`${kit.exportedFamily} Regular`);
+        expect(check.names.find((n) => n.platform === platform && n.id === 6)?.text).toBe('RobotoFlexTS0020em130wght700wdth80-Regular');
+      }
+      // tracking: 0.02 em on 2000 units per em widens every advance of the instance by 40
+      const theirs = join(work, 'flex-theirs.ttf');
+      judge('instance', fonts.robotoFlex, theirs, JSON.stringify(recipe.axis));
+      const reference = judge<CheckResult>('check', theirs).advances;
+      check.advances.forEach((a, i) => expect(Math.abs(a - (reference[i] + 40)), `glyph ${i}`).toBeLessThanOrEqual(1));
+      const json = JSON.parse(text('recipe.json'));
+      expect(json.baked).toEqual({ tracking: true, vfInstanced: true });
+      expect(text('README.txt')).toContain('Axis values baked into the outlines: wght 700, wdth 80.');
+    }, 60_000);
+
+    it('renames a Macintosh-only font and gives it Windows names', async () => {
+      const font = kitFontFor(fonts.macNames, { family: 'Old Mac', style: 'Italic', axes: undefined });
+      const { fontPath } = await writeKit('mac.zip', font, { tracking: -0.01, savedAt: 0 });
+      const check = expectSoundFont(fontPath);
+      for (const platform of [1, 3]) {
+        const texts = [1, 4, 6, 16].map((id) => check.names.find((n) => n.platform === platform && n.id === id)?.text);
+        expect(texts).toEqual(['Old Mac (TS -0.010em)', 'Old Mac (TS -0.010em) Italic', 'OldMacTS0010em-Italic', 'Old Mac (TS -0.010em)']);
+      }
+      expect(check.advances).toEqual([980, 980]); // -0.01 em × 2048 rounds to -20
+      expect(check.freetype.family).toBe('Old Mac (TS -0.010em)');
+    }, 30_000);
+
+    it('never instances a CFF2 font: the kit keeps its outlines and carries the axes in CSS', async () => {
+      const source = readFileSync(fonts.cff2);
+      expect(isInstanceable(source)).toBe(false);
+      expect(instanceVariableFont(source, { wght: 700 })).toBeNull();
+      const font = kitFontFor(fonts.cff2, { family: 'Curve VF', format: 'otf' });
+      const { listing, fontPath, text } = await writeKit('cff2.zip', font, { axis: { wght: 700 }, tracking: 0.05, savedAt: 0 });
+      expect(listing[0]).toBe('curve-vf-ts-0-050em-wght700.otf');
+      const check = expectSoundFont(fontPath);
+      expect(check.tables).toContain('CFF2');
+      expect(check.advances).toEqual([550, 550]);
+      expect(text('recipe.css')).toContain('  font-variation-settings: "wght" 700;');
+      expect(text('README.txt')).toContain(CFF2_NOTE);
+      expect(JSON.parse(text('recipe.json')).baked).toEqual({ tracking: true, vfInstanced: false });
+    }, 30_000);
+  });
+
+  describe('malformed variable fonts', () => {
+    function corrupt(edit: (font: Uint8Array, table: (tag: string) => { offset: number; length: number }) => void) {
+      const font = new Uint8Array(readFileSync(fonts.edge));
+      const dir = readDirectory(font);
+      edit(font, (tag) => dir.tables.find((t) => t.tag === tag)!);
+      return font;
+    }
+    const u16 = (font: Uint8Array, at: number, v: number) => {
+      font[at] = v >> 8;
+      font[at + 1] = v & 0xff;
+    };
+    const u32 = (font: Uint8Array, at: number, v: number) => {
+      u16(font, at, v >>> 16);
+      u16(font, at + 2, v & 0xffff);
+    };
+
+    type TableAt = (tag: string) => { offset: number };
+    const gvarGlyphData = (f: Uint8Array, gvar: number, glyph: number) => {
+      const dataStart = (f[gvar + 16] << 24) | (f[gvar + 17] << 16) | (f[gvar + 18] << 8) | f[gvar + 19];
+      return gvar + dataStart + 2 * ((f[gvar + 20 + 2 * glyph] << 8) | f[gvar + 21 + 2 * glyph]);
+    };
+
+    it.each([
+      ['gvar glyph data beyond the table', true, (f: Uint8Array, t: TableAt) => u32(f, t('gvar').offset + 16, 0x7fffffff)],
+      ['gvar shared tuples beyond the table', true, (f: Uint8Array, t: TableAt) => u16(f, t('gvar').offset + 6, 0xffff)],
+      ['gvar tuple count larger than its data', true, (f: Uint8Array, t: TableAt) => u16(f, gvarGlyphData(f, t('gvar').offset, 2), 0x0fff)],
+      ['loca pointing past glyf', true, (f: Uint8Array, t: TableAt) => u16(f, t('loca').offset + 6, 0xfff0)],
+      ['maxp claiming 65535 glyphs', false, (f: Uint8Array, t: TableAt) => u16(f, t('maxp').offset + 4, 0xffff)],
+      ['fvar axes beyond the table', true, (f: Uint8Array, t: TableAt) => u16(f, t('fvar').offset + 8, 0x7fff)],
+    ])('%s: instancing fails cleanly and the kit still ships', async (id, trackingBaked, edit) => {
+      const font = corrupt(edit);
+      expect(() => instanceVariableFont(font, { wght: 700 })).toThrow(FontFormatError);
+      const built = await buildExportKitBytes({
+        font: kitFontFor(fonts.edge, { loadBlob: async () => new Blob([font]) }),
+        recipe: { axis: { wght: 700 }, tracking: 0.01, savedAt: 0 },
+      });
+      expect(built.vfInstanced).toBe(false);
+      expect(built.vfNote).toBeNull();
+      // the metrics of a font whose maxp overstates its glyphs cannot be trusted, so they stay
+      expect(built.trackingBaked).toBe(trackingBaked);
+      const path = join(work, `malformed-${id.replace(/\W+/g, '-')}.ttf`);
+      writeFileSync(path, built.fontBytes);
+      const { names } = judge<{ names: { platform: number; id: number; text: string }[] }>('names', path);
+      expect(names.find((n) => n.platform === 3 && n.id === 1)?.text).toBe('Source (TS +0.010em wght700)');
+    }, 30_000);
+
+    it('a file cut short is refused', () => {
+      const font = readFileSync(fonts.edge).subarray(0, 300);
+      expect(() => instanceVariableFont(font, {})).toThrow(FontFormatError);
+    });
+  });
+});
