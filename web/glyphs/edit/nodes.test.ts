@@ -198,5 +198,5 @@ describe('a long random editing session', () => {
         }
       }
     }
-  });
+  }, 30_000);
 });

@@ -227,9 +227,30 @@ function fitCubics(pts: Vec[], t0: Vec, t1: Vec, tolerance: number, depth: numbe
 
 /** True when every point lies within `limit` of some sample of the cubics. */
 function cubicsCover(cubics: Cubic[], pts: Vec[], limit: number): boolean {
-  const samples: Vec[] = [];
-  for (const c of cubics) for (let k = 0; k < CHECK_SAMPLES; k++) samples.push(cubicAt(c, k / (CHECK_SAMPLES - 1)));
-  return pts.every((p) => samples.some((s) => distance(s, p) <= limit));
+  // Samples are binned in cells of side `limit`, so each point only looks at the 3 × 3 cells
+  // around it.
+  const cells = new Map<string, Vec[]>();
+  const cellOf = (v: number) => Math.floor(v / limit);
+  for (const c of cubics) {
+    for (let k = 0; k < CHECK_SAMPLES; k++) {
+      const s = cubicAt(c, k / (CHECK_SAMPLES - 1));
+      const key = `${cellOf(s.x)},${cellOf(s.y)}`;
+      const list = cells.get(key);
+      if (list) list.push(s);
+      else cells.set(key, [s]);
+    }
+  }
+  return pts.every((p) => {
+    const cx = cellOf(p.x);
+    const cy = cellOf(p.y);
+    for (let dx = -1; dx <= 1; dx++) {
+      for (let dy = -1; dy <= 1; dy++) {
+        const list = cells.get(`${cx + dx},${cy + dy}`);
+        if (list && list.some((s) => distance(s, p) <= limit)) return true;
+      }
+    }
+    return false;
+  });
 }
 
 function fitPolygon(polygon: readonly Vec[], tolerance: number): Contour {

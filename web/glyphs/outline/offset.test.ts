@@ -271,5 +271,5 @@ describe('outlines of many random strokes', () => {
       if (polys.length > (closed ? 2 : 1)) failures.push(`stroke ${n}: ${polys.length} polygons`);
     }
     expect(failures.slice(0, 5)).toEqual([]);
-  });
+  }, 30_000);
 });

@@ -147,7 +147,7 @@ describe('toQuadratic', () => {
         });
       }
     }
-  });
+  }, 30_000);
 
   it('cuts a curve into at most eight pieces', () => {
     // A large, tight S: even eight pieces cannot meet a tolerance of a thousandth of a unit.

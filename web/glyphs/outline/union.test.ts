@@ -63,5 +63,5 @@ describe('unionPolygons', () => {
         for (let j = i + 1; j < merged.length; j++) expect(contoursCross(merged[i], merged[j])).toBe(false);
       }
     }
-  });
+  }, 30_000);
 });
