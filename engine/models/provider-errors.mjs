@@ -1,5 +1,6 @@
 // Turning what a model provider sends back into one of the engine's failure codes.
 import { EngineError } from '../errors.mjs';
+import { scrub } from '../log.mjs';
 
 const BY_STATUS = { 401: 'key_rejected', 403: 'key_rejected', 402: 'no_credits', 404: 'not_found_model', 429: 'rate_limited', 502: 'provider_unavailable', 503: 'provider_unavailable', 504: 'provider_unavailable' };
 
@@ -22,7 +23,7 @@ export function networkError(err, { local = false } = {}) {
 
 function cleanMessage(text) {
   if (typeof text !== 'string') return '';
-  return text.replace(/\s+/g, ' ').trim().slice(0, 300);
+  return scrub(text).replace(/\s+/g, ' ').trim().slice(0, 300);
 }
 
 export async function readUpstreamError(response) {

@@ -1,0 +1,101 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startEngine, startFakeProvider, json, withKey } from './helpers.mjs';
+import { rulesMoves } from '../glyph/rules.mjs';
+
+let provider;
+before(async () => { provider = await startFakeProvider(); });
+after(() => provider.close());
+
+const params = { xHeight: 0.58, weight: 0.1, contrast: 1.35, penAngle: 18, width: 1, roundness: 0.78, slant: 0, aperture: 0.7, serifSize: 0.5, terminal: 'flat' };
+
+test('status names the tier that can answer', async () => {
+  const bare = await startEngine({ openrouterUrl: provider.url });
+  const local = await startEngine({ openrouterUrl: provider.url, localModelUrl: provider.url });
+  const cloud = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const rules = await json(bare, '/api/glyph-design/status');
+    assert.equal(rules.body.tier, 'rules');
+    assert.equal(rules.body.key.state, 'none');
+    assert.ok(rules.body.reason.length > 10);
+    await json(local, '/api/models/status');
+    assert.equal((await json(local, '/api/glyph-design/status')).body.tier, 'on-device');
+    await withKey(cloud);
+    const c = await json(cloud, '/api/glyph-design/status');
+    assert.equal(c.body.tier, 'cloud');
+    assert.equal(c.body.modelLabel, 'Gemini 2.5 Flash');
+    assert.equal(c.body.key.state, 'works');
+  } finally { await bare.close(); await local.close(); await cloud.close(); }
+});
+
+test('the craft rules read intensity per clause and name styles', () => {
+  const { moves } = rulesMoves('much bolder and a bit wider');
+  assert.deepEqual(moves.map((m) => [m.axis, m.direction, m.amount]), [['weight', 'up', 'strong'], ['width', 'up', 'slight']]);
+  assert.deepEqual(rulesMoves('more like a Didone').moves, [{ axis: 'preset', direction: 'set', amount: 'some', value: 'modern-serif' }]);
+  assert.deepEqual(rulesMoves('make it upright').moves, [{ axis: 'slant', direction: 'set', amount: 'some', value: 0 }]);
+  assert.deepEqual(rulesMoves('hello').moves, []);
+});
+
+test('fast pass, named style and chat answer from the rules without asking a model', async () => {
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    await withKey(engine);
+    const before = provider.requests.length;
+    const fast = await json(engine, '/api/glyph-design', { body: { intent: 'heavier please', letter: 'a', params, history: [], fast: true } });
+    assert.deepEqual(fast.body.moves.map((m) => m.axis), ['weight']);
+    assert.equal(fast.body.via, 'rules');
+    const named = await json(engine, '/api/glyph-design', { body: { intent: 'more like Bodoni', letter: 'a', params, history: [] } });
+    assert.equal(named.body.skipped, 'named_style');
+    assert.equal(named.body.moves[0].value, 'modern-serif');
+    const chat = await json(engine, '/api/glyph-design', { body: { intent: 'thanks!', letter: 'a', params, history: [] } });
+    assert.equal(chat.body.skipped, 'not_a_request');
+    assert.equal(provider.requests.slice(before).filter((r) => r.url.endsWith('/chat/completions')).length, 0);
+  } finally { await engine.close(); }
+});
+
+test('the full pass asks the model and keeps only moves the dials understand', async () => {
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    await withKey(engine);
+    provider.state.behaviour = () => ({ tokens: ['{"moves":[{"axis":"contrast","direction":"up","amount":"strong"},{"axis":"sparkle","direction":"up"},{"axis":"terminal","direction":"set","value":"serif"}],"reason":"Jazz wants swing: more contrast and serifs."}'] });
+    const r = await json(engine, '/api/glyph-design', { body: { intent: 'make it feel like late-night jazz', letter: 'g', params, history: [{ role: 'user', text: 'hi' }] } });
+    assert.equal(r.status, 200);
+    assert.deepEqual(r.body.moves.map((m) => m.axis), ['contrast', 'terminal']);
+    assert.equal(r.body.via, 'cloud');
+    assert.equal(r.body.model, 'google/gemini-2.5-flash');
+    assert.equal(r.body.modelLabel, 'Gemini 2.5 Flash');
+    assert.equal(r.body.modelProblem, null);
+    assert.match(r.body.reason, /Jazz/);
+
+    provider.state.behaviour = () => ({ status: 402 });
+    const broke = await json(engine, '/api/glyph-design', { body: { intent: 'a bit warmer, like a summer evening', letter: 'g', params, history: [] } });
+    assert.equal(broke.body.via, 'rules');
+    assert.equal(broke.body.modelProblem.code, 'no_credits');
+    assert.ok(broke.body.moves.some((m) => m.axis === 'penAngle'), 'the rules still move what they read');
+
+    provider.state.behaviour = () => ({ tokens: ['I would rather not.'] });
+    const empty = await json(engine, '/api/glyph-design', { body: { intent: 'make it feel like a rainy afternoon', letter: 'g', params, history: [] } });
+    assert.equal(empty.body.modelProblem.code, 'no_moves');
+  } finally { await engine.close(); }
+});
+
+test('a sketch comes back as closed outline paths in the sketch units', async () => {
+  const engine = await startEngine();
+  try {
+    const strokes = [
+      { points: Array.from({ length: 40 }, (_, i) => ({ x: 0.3 + 0.001 * Math.sin(i * 7), y: 0.1 + i * 0.02 })), size: 0.06 },
+      { points: [{ x: 0.5, y: 0.5 }], size: 0.08 },
+      { points: [], size: 0.05 },
+    ];
+    const r = await json(engine, '/api/sketch-refine', { body: { letter: 'l', strokes, canvasSize: { w: 1, h: 1 }, sourceFontFamily: null } });
+    assert.equal(r.status, 200);
+    assert.deepEqual(r.body.viewBox, { w: 1, h: 1 });
+    assert.equal(r.body.paths.length, 2);
+    for (const p of r.body.paths) assert.match(p, /^M[\d.\s-]+.*Z$/);
+    const numbers = r.body.paths[0].match(/-?\d+(\.\d+)?/g).map(Number);
+    assert.ok(numbers.length < 40 * 4, 'the jitter was simplified away');
+    assert.ok(numbers.every((n) => n > -0.1 && n < 1.1));
+    const none = await json(engine, '/api/sketch-refine', { body: { letter: 'l', strokes: [] } });
+    assert.equal(none.status, 400);
+  } finally { await engine.close(); }
+});

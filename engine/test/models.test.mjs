@@ -1,0 +1,164 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { promises as fs } from 'node:fs';
+import path from 'node:path';
+import { startEngine, startFakeProvider, json, UNREACHABLE } from './helpers.mjs';
+
+let provider;
+before(async () => { provider = await startFakeProvider(); });
+after(() => provider.close());
+
+const KEY = 'sk-or-v1-aaaabbbbccccddddeeeeffff00001111';
+
+test('the catalogue is curated for the edition, with a default and the local model', async () => {
+  const engine = await startEngine();
+  try {
+    const { status, body } = await json(engine, '/api/models');
+    assert.equal(status, 200);
+    assert.equal(body.edition, 'student');
+    assert.ok(body.models.some((m) => m.id === body.default));
+    assert.ok(body.models.every((m) => m.editions.includes('student')), 'full-edition-only models are left out');
+    const local = body.models.find((m) => m.id === 'apple/on-device');
+    assert.equal(local.tier, 'local');
+    for (const m of body.models) {
+      for (const field of ['id', 'label', 'family', 'provider', 'tier', 'cost', 'input', 'recommended', 'editions']) assert.ok(field in m, `${m.id} lacks ${field}`);
+    }
+  } finally { await engine.close(); }
+});
+
+const keyCases = [
+  ['works with credit left', { status: 200, body: { data: { limit: 10, limit_remaining: 7.5, is_free_tier: false } } }, { state: 'works', limitRemaining: 7.5, isFreeTier: false }],
+  ['works on the free tier', { status: 200, body: { data: { limit: null, limit_remaining: null, is_free_tier: true } } }, { state: 'works', isFreeTier: true }],
+  ['out of credits', { status: 200, body: { data: { limit: 5, limit_remaining: 0, is_free_tier: false } } }, { state: 'no_credits' }],
+  ['payment required', { status: 402, body: { error: { message: 'Insufficient credits' } } }, { state: 'no_credits' }],
+];
+for (const [name, answer, expected] of keyCases) {
+  test(`key status: ${name}`, async () => {
+    provider.state.keyAnswer = { status: 200, body: { data: {} } };
+    const engine = await startEngine({ openrouterUrl: provider.url });
+    try {
+      assert.equal((await json(engine, '/api/settings/model-key', { body: { key: KEY } })).status, 200);
+      provider.state.keyAnswer = answer;
+      const status = await json(engine, '/api/models/status');
+      // The saved key's state is cached briefly; a fresh engine over the same data folder asks again.
+      const fresh = await startEngine({ openrouterUrl: provider.url, dataDir: engine.dataDir });
+      try {
+        const { body } = await json(fresh, '/api/models/status');
+        for (const [k, v] of Object.entries(expected)) assert.equal(body.key[k], v, k);
+        assert.equal(body.local.state, 'unavailable');
+        assert.ok(body.models['apple/on-device']);
+        assert.equal(status.status, 200);
+      } finally { await fresh.close(); }
+    } finally { await engine.close(); }
+  });
+}
+
+test('a rejected key is not saved; an unreachable provider leaves the key unknown', async () => {
+  provider.state.keyAnswer = { status: 401, body: { error: { message: 'User not found.' } } };
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const r = await json(engine, '/api/settings/model-key', { body: { key: KEY } });
+    assert.equal(r.status, 400);
+    assert.equal(r.body.error, 'key_rejected');
+    assert.equal(r.body.rejected, true);
+    assert.equal((await json(engine, '/api/health')).body.hasKey, false);
+  } finally { await engine.close(); }
+
+  const offline = await startEngine({ openrouterUrl: UNREACHABLE });
+  try {
+    const r = await json(offline, '/api/settings/model-key', { body: { key: KEY } });
+    assert.equal(r.status, 200);
+    assert.equal(r.body.hasKey, true);
+    assert.equal(r.body.key.state, 'unknown');
+    const s = await json(offline, '/api/models/status');
+    assert.equal(s.body.key.state, 'unknown');
+    assert.match(s.body.key.reason, /could not be reached/);
+  } finally { await offline.close(); }
+});
+
+test('the key is saved, replaced and removed, kept in a file only the user can read, and shown masked', async () => {
+  provider.state.keyAnswer = { status: 200, body: { data: { limit_remaining: 3 } } };
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const saved = await json(engine, '/api/settings/model-key', { body: { key: KEY } });
+    assert.equal(saved.body.ok, true);
+    assert.equal(saved.body.key.masked, 'sk-or-v1-…1111');
+    assert.ok(!JSON.stringify(saved.body).includes(KEY));
+    const file = path.join(engine.dataDir, 'secrets', 'openrouter-key');
+    assert.equal((await fs.stat(file)).mode & 0o777, 0o600);
+    assert.equal(await fs.readFile(file, 'utf8'), KEY);
+
+    const other = 'sk-or-v1-zzzzyyyyxxxxwwwwvvvvuuuu22223333';
+    await json(engine, '/api/settings/model-key', { body: { key: other } });
+    assert.equal(await fs.readFile(file, 'utf8'), other);
+    assert.ok((await json(engine, '/api/models/status')).body.key.masked.endsWith('3333'));
+
+    const removed = await json(engine, '/api/settings/model-key', { body: { key: '' } });
+    assert.deepEqual([removed.body.ok, removed.body.hasKey], [true, false]);
+    await assert.rejects(fs.stat(file));
+    assert.equal((await json(engine, '/api/health')).body.hasKey, false);
+    assert.equal((await json(engine, '/api/models/status')).body.key.state, 'none');
+  } finally { await engine.close(); }
+});
+
+test('model tests: quick checks the key and the offer, live runs one tiny completion', async () => {
+  provider.state.keyAnswer = { status: 200, body: { data: {} } };
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const noKey = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash' } });
+    assert.equal(noKey.body.state, 'needs_key');
+    await json(engine, '/api/settings/model-key', { body: { key: KEY } });
+
+    provider.state.models = ['google/gemini-2.5-flash'];
+    const calls = provider.requests.length;
+    const quick = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash' } });
+    assert.equal(quick.body.state, 'works');
+    assert.equal(typeof quick.body.ms, 'number');
+    assert.ok(!provider.requests.slice(calls).some((r) => r.url.endsWith('/chat/completions')), 'no model ran');
+
+    const notOffered = await json(engine, '/api/models/test', { body: { model: 'anthropic/claude-sonnet-4' } });
+    assert.equal(notOffered.body.state, 'not_found');
+
+    provider.state.behaviour = () => ({ tokens: ['Ready'], served: 'google/gemini-2.5-flash-preview' });
+    const live = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash', live: true } });
+    assert.equal(live.body.state, 'works');
+    assert.equal(live.body.servedModel, 'google/gemini-2.5-flash-preview');
+
+    provider.state.behaviour = () => ({ status: 429 });
+    const busy = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash', live: true } });
+    assert.equal(busy.body.state, 'unavailable');
+    const status = await json(engine, '/api/models/status');
+    const entry = status.body.models['google/gemini-2.5-flash'];
+    assert.equal(entry.state, 'works', 'a busy minute does not make the model unpickable');
+    assert.ok(entry.lastFailure.reason.length > 0);
+
+    const unknown = await json(engine, '/api/models/test', { body: { model: 'nobody/nothing' } });
+    assert.equal(unknown.status, 400);
+    assert.equal(unknown.body.error, 'unknown_model');
+  } finally {
+    provider.state.models = ['google/gemini-2.5-flash', 'anthropic/claude-sonnet-4', 'meta-llama/llama-3.3-70b-instruct:free', 'deepseek/deepseek-chat-v3-0324'];
+    await engine.close();
+  }
+});
+
+test('the local model works through a configured OpenAI-compatible server', async () => {
+  const engine = await startEngine({ localModelUrl: provider.url, localModelName: 'llama-local' });
+  try {
+    await json(engine, '/api/models/status');
+    const health = await json(engine, '/api/health');
+    assert.equal(health.body.localModel.usable, true);
+    provider.state.behaviour = () => ({ tokens: ['fine'] });
+    const t = await json(engine, '/api/models/test', { body: { model: 'apple/on-device', live: true } });
+    assert.equal(t.body.state, 'works');
+    const sent = provider.requests.filter((r) => r.url.endsWith('/chat/completions')).at(-1);
+    assert.equal(sent.body.model, 'llama-local');
+    assert.equal(sent.headers.authorization, undefined, 'the local server never sees the key');
+  } finally { await engine.close(); }
+
+  const none = await startEngine();
+  try {
+    const t = await json(none, '/api/models/test', { body: { model: 'apple/on-device' } });
+    assert.equal(t.body.state, 'unavailable');
+    assert.ok(t.body.reason.length > 10);
+  } finally { await none.close(); }
+});
