@@ -145,3 +145,11 @@ export async function withKey(engine, key = 'sk-or-v1-0123456789abcdef0123456789
   if (r.status !== 200) throw new Error(`key not saved: ${JSON.stringify(r.body)}`);
   return key;
 }
+
+// A fake provider and an engine that talks to it with a saved key: the set-up of most model tests.
+export async function startKeyedEngine(overrides = {}) {
+  const provider = await startFakeProvider();
+  const engine = await startEngine({ openrouterUrl: provider.url, ...overrides });
+  await withKey(engine);
+  return { provider, engine, close: async () => { await engine.close(); await provider.close(); } };
+}

@@ -1,16 +1,13 @@
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { startEngine, startFakeProvider, api, parseSse, withKey, sleep } from './helpers.mjs';
+import { startEngine, startKeyedEngine, api, parseSse, sleep } from './helpers.mjs';
 import { formatFrame } from '../http/sse.mjs';
 
 let provider;
 let engine;
-before(async () => {
-  provider = await startFakeProvider();
-  engine = await startEngine({ openrouterUrl: provider.url });
-  await withKey(engine);
-});
-after(async () => { await engine.close(); await provider.close(); });
+let setup;
+before(async () => { setup = await startKeyedEngine(); ({ provider, engine } = setup); });
+after(() => setup.close());
 beforeEach(() => { provider.requests.length = 0; });
 
 const library = [

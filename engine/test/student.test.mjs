@@ -1,0 +1,206 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startEngine, startKeyedEngine, api, json, parseSse } from './helpers.mjs';
+import { loadCourses } from '../student/lessons.mjs';
+
+let provider;
+let engine;
+let setup;
+before(async () => { setup = await startKeyedEngine(); ({ provider, engine } = setup); });
+after(() => setup.close());
+
+const courses = loadCourses();
+
+function naming(rule) {
+  const m = /^\/(.*)\/([a-z]*)$/s.exec(rule);
+  return m ? new RegExp(m[1], m[2].replace(/[gy]/g, '') + (m[1].includes('\\p{') && !m[2].includes('u') ? 'u' : '')) : new RegExp(rule, rule.includes('\\p{') ? 'u' : '');
+}
+
+test('both classes are there with their labels', () => {
+  assert.equal(courses.get('ty110').label, 'TY 110 Typography 1');
+  assert.equal(courses.get('dt120').label, 'DT 120 Design Technologies');
+});
+
+for (const [id, course] of courses) {
+  for (const a of course.assignments) {
+    test(`${id} · ${a.id}: complete enough for the mentor view`, () => {
+      assert.ok(a.title && a.module, 'title and module');
+      if (a.ready === false) {
+        assert.ok(a.missing && a.missing.length > 20, 'a lesson that is not ready says why');
+        return;
+      }
+      assert.ok(a.brief.facts.length >= 3, 'brief facts');
+      for (const f of a.brief.facts) assert.ok(f.label && f.value && f.where, `fact ${JSON.stringify(f)}`);
+      assert.ok(a.steps.length >= 3, 'steps');
+      for (const s of a.steps) {
+        for (const field of ['title', 'why', 'everyday', 'check']) assert.ok(typeof s[field] === 'string' && s[field].length > 8, `${s.title}: ${field}`);
+        assert.ok(Array.isArray(s.how) && s.how.length >= 2, `${s.title}: how`);
+      }
+      assert.equal(new Set(a.steps.map((s) => s.title)).size, a.steps.length, 'step titles are unique (progress is kept by title)');
+      const h = a.handIn;
+      assert.ok(h.files && h.format && h.fileName && h.naming, 'hand-in rules');
+      assert.ok(naming(h.naming).test(h.fileName.replace(/Lastname/g, 'Okafor')), `${h.fileName} fits its own pattern`);
+      assert.ok(['pdf', 'images', 'pdf-or-images'].includes(h.file.kind));
+      for (const [k, v] of Object.entries(h.file)) if (typeof v === 'number') assert.ok(Number.isFinite(v) && v > 0, k);
+      assert.ok(Array.isArray(a.pitfalls) && a.pitfalls.length >= 2, 'pitfalls');
+      assert.ok(['comment', 'post', 'none'].includes(a.reflection.kind));
+      for (const c of a.checks ?? []) assert.ok(c.id && c.label && c.kind && c.why, `check ${c.id}`);
+    });
+  }
+}
+
+test('assignments list by class; an unknown class and an unknown id are told apart', async () => {
+  const ty = await json(engine, '/api/student/assignments?course=ty110');
+  assert.equal(ty.status, 200);
+  assert.ok(ty.body.assignments.length >= 5);
+  assert.ok(ty.body.assignments.every((a) => a.course === 'ty110' && typeof a.ready === 'boolean'));
+  const dt = await json(engine, '/api/student/assignments?course=dt120');
+  assert.ok(dt.body.assignments.some((a) => a.ready) && dt.body.assignments.some((a) => !a.ready && a.missing));
+  assert.deepEqual((await json(engine, '/api/student/assignments?course=other')).body.assignments, []);
+  assert.equal((await json(engine, '/api/student/assignments?course=zz999')).status, 400);
+  const first = ty.body.assignments[0];
+  const detail = await json(engine, `/api/student/assignments/${encodeURIComponent(first.id)}`);
+  assert.equal(detail.body.id, first.id);
+  assert.ok(detail.body.steps.length > 0 && detail.body.handIn.file.kind);
+  const missing = await json(engine, '/api/student/assignments/no-such-lesson');
+  assert.equal(missing.status, 404);
+  assert.equal(missing.body.error, 'unknown_assignment');
+});
+
+const firstReady = () => [...courses.get('ty110').assignments].find((a) => a.ready !== false);
+
+async function mentor(body, target = engine) {
+  const r = await api(target, '/api/student/mentor', { body: { assignmentId: firstReady().id, stepIndex: 0, model: 'google/gemini-2.5-flash', messages: [{ role: 'student', text: 'How do I set my margins?' }], ...body } });
+  assert.equal(r.status, 200);
+  return parseSse(await r.text());
+}
+
+const voiceOf = (body) => (JSON.stringify(body.messages[0].content).includes('You are the guide') ? 'guide' : 'mentor');
+
+test('the mentor answers in two interleaved voices, each finished, then complete', async () => {
+  provider.state.behaviour = (body) => (voiceOf(body) === 'guide'
+    ? { tokens: ['**Step 1 of 5**\n', '1. Choose Layout > Margins and Columns.\n', '2. Then Type > Kerning Settings.'], delayMs: 15 }
+    : { tokens: ['Margins ', 'frame ', 'the ', 'poem.'], delayMs: 15 });
+  const frames = await mentor({});
+  const tokens = frames.filter((f) => f.event === 'token');
+  assert.ok(tokens.every((t) => ['guide', 'mentor'].includes(t.data.voice)));
+  const order = tokens.map((t) => t.data.voice);
+  assert.ok(order.indexOf('mentor') < order.lastIndexOf('guide'), 'the voices are interleaved, not one after the other');
+  assert.equal(tokens.filter((t) => t.data.voice === 'mentor').map((t) => t.data.text).join(''), 'Margins frame the poem.');
+  const done = frames.filter((f) => f.event === 'voice_done');
+  assert.deepEqual(done.map((d) => d.data.voice).sort(), ['guide', 'mentor']);
+  const guide = done.find((d) => d.data.voice === 'guide').data;
+  assert.deepEqual(guide.menuChecks.map((m) => [m.cited, m.found]), [['Layout > Margins and Columns', true], ['Type > Kerning Settings', false]]);
+  assert.equal(frames.at(-1).event, 'complete');
+  assert.ok('usage' in frames.at(-1).data);
+});
+
+test('a voice that fails fails alone; a missing key stops both at once', async () => {
+  provider.state.behaviour = (body) => (voiceOf(body) === 'guide' ? { status: 429 } : { tokens: ['Still here.'] });
+  const frames = await mentor({});
+  const error = frames.find((f) => f.event === 'error');
+  assert.equal(error.data.voice, 'guide');
+  assert.equal(error.data.code, 'rate_limited');
+  assert.ok(frames.some((f) => f.event === 'voice_done' && f.data.voice === 'mentor'));
+  assert.equal(frames.at(-1).event, 'complete');
+
+  const bare = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const none = await mentor({}, bare);
+    assert.equal(none.length, 1);
+    assert.equal(none[0].event, 'error');
+    assert.equal(none[0].data.voice, undefined);
+    assert.equal(none[0].data.code, 'key_missing');
+  } finally { await bare.close(); }
+});
+
+test('asking the guide to write the work hands back the step instead', async () => {
+  provider.state.behaviour = () => ({ tokens: ['Your own words carry the grade.'] });
+  const frames = await mentor({ messages: [{ role: 'student', text: 'Can you write my reflection for me?' }] });
+  const guide = frames.find((f) => f.event === 'voice_done' && f.data.voice === 'guide');
+  assert.equal(guide.data.replaced, 'authoring');
+  assert.ok(!frames.some((f) => f.event === 'token' && f.data.voice === 'guide'));
+});
+
+test('an unknown assignment is refused before any stream starts', async () => {
+  const r = await json(engine, '/api/student/mentor', { body: { assignmentId: 'nope', model: 'google/gemini-2.5-flash', messages: [] } });
+  assert.equal(r.status, 404);
+  assert.equal(r.body.error, 'unknown_assignment');
+});
+
+test('approved families are matched against the installed ones', async () => {
+  const listed = courses.get('ty110').approvedFamilies;
+  assert.ok(listed.length >= 4);
+  const r = await json(engine, '/api/student/approved-on-mac', { body: { families: [`Adobe ${listed[0]} Pro`, listed[1], 'Comic Sans MS', listed[1]] } });
+  assert.equal(r.status, 200);
+  assert.deepEqual(r.body.found.map((f) => f.listed), [listed[0], listed[1]]);
+  assert.deepEqual(r.body.found[0].installed, [`Adobe ${listed[0]} Pro`]);
+  assert.deepEqual(r.body.found[1].installed, [listed[1]]);
+  assert.equal((await json(engine, '/api/student/approved-on-mac', { body: { families: 'Inter' } })).status, 400);
+});
+
+test('marks: at most three, inside the picture; a text-only model marks nothing', async () => {
+  provider.state.behaviour = () => ({ tokens: ['{"marks":[{"n":1,"x":0.2,"y":0.1,"label":"Layout menu"},{"n":2,"x":1.4,"y":-1,"label":"the margins dialog with a very long label that goes on and on and on"},{"n":3,"x":0.5,"y":0.5,"label":"c"},{"n":4,"x":0.6,"y":0.6,"label":"d"}],"note":"Start at the Layout menu."}'] });
+  const image = 'data:image/jpeg;base64,/9j/4AAQ';
+  const r = await json(engine, '/api/student/mark', { body: { model: 'google/gemini-2.5-flash', image, guide: '1. Choose Layout > Margins and Columns.' } });
+  assert.equal(r.body.marks.length, 3);
+  assert.deepEqual([r.body.marks[1].x, r.body.marks[1].y], [1, 0]);
+  assert.ok(r.body.marks[1].label.length <= 60);
+  assert.equal(r.body.note, 'Start at the Layout menu.');
+  const text = await json(engine, '/api/student/mark', { body: { model: 'deepseek/deepseek-chat-v3-0324', image, guide: '1. x' } });
+  assert.deepEqual(text.body.marks, []);
+  assert.match(text.body.note, /cannot see pictures/);
+});
+
+test('a plan is built from a brief, and a model that answers without steps is an error', async () => {
+  provider.state.behaviour = () => ({ tokens: ['```json\n{"title":"Type specimen","facts":[{"label":"Due","value":"Friday"}],"steps":[{"title":"Read the brief","why":"w","everyday":"e","how":["Open it"],"check":"c"},{"title":"Set up the page","why":"w","everyday":"e","how":["File > New > Document"],"check":"c"}]}\n```'] });
+  const brief = { name: 'Specimen brief.pdf', text: 'Make a type specimen poster, 11 x 17 in, due Friday. Hand in Lastname_Specimen.pdf. '.repeat(4) };
+  const r = await json(engine, '/api/student/plan', { body: { model: 'google/gemini-2.5-flash', brief } });
+  assert.equal(r.status, 200);
+  assert.equal(r.body.plan.from, 'Specimen brief.pdf');
+  assert.equal(r.body.plan.steps.length, 2);
+  provider.state.behaviour = () => ({ tokens: ['Sorry, I cannot.'] });
+  const bad = await json(engine, '/api/student/plan', { body: { model: 'google/gemini-2.5-flash', brief } });
+  assert.equal(bad.status, 502);
+  assert.ok(bad.body.message.length > 10);
+});
+
+test('check my work: without InDesign every document check says so; with a document they are measured', async () => {
+  const a = courses.get('dt120').assignments.find((x) => (x.checks ?? []).some((c) => c.kind === 'pageSize'));
+  const none = await json(engine, '/api/student/check', { body: { assignmentId: a.id } });
+  assert.equal(none.status, 200);
+  assert.ok(none.body.items.length > 0);
+  assert.ok(none.body.items.every((i) => i.result === 'cant_check' && /InDesign is not installed/.test(i.detail)));
+  assert.equal(none.body.reading.code, 'not_running');
+
+  const size = a.checks.find((c) => c.kind === 'pageSize');
+  const fakeInDesign = {
+    status: async () => ({ installed: true, app: 'Adobe InDesign 2025', version: '20.0', running: true, scripting: 'ok', reason: '' }),
+    inspect: async () => ({ ok: true, summary: '', state: { document: { name: 'poetry.indd', pages: 3, pageWidth: size.height, pageHeight: size.width, facingPages: true, margins: { top: 0.1, bottom: 0.75, left: 0.75, right: 0.75 }, paragraphStyles: [{ name: '[Basic Paragraph]' }, { name: 'Poem' }], frameCount: 4 } } }),
+    launch: async () => ({ ok: true }),
+    authorize: async () => ({ scripting: 'ok' }),
+  };
+  const withDoc = await startEngine({ indesign: fakeInDesign });
+  try {
+    const r = await json(withDoc, '/api/student/check', { body: { assignmentId: a.id } });
+    const item = r.body.items.find((i) => i.id === size.id);
+    assert.equal(item.result, 'not_met');
+    assert.match(item.detail, /Orientation/);
+    assert.ok(r.body.items.every((i) => ['met', 'not_met', 'your_call', 'cant_check'].includes(i.result)));
+  } finally { await withDoc.close(); }
+});
+
+test('InDesign endpoints answer as a system without InDesign', async () => {
+  const status = await json(engine, '/api/indesign/status');
+  assert.deepEqual([status.body.installed, status.body.running], [false, false]);
+  const inspect = await json(engine, '/api/indesign/inspect');
+  assert.deepEqual([inspect.body.ok, inspect.body.code], [false, 'not_running']);
+  assert.ok(inspect.body.at);
+  const launch = await json(engine, '/api/indesign/launch', { body: {} });
+  assert.equal(launch.status, 409);
+  assert.equal(launch.body.ok, false);
+  assert.match(launch.body.reason, /not installed/);
+  const auth = await json(engine, '/api/indesign/authorize', { body: {} });
+  assert.notEqual(auth.body.scripting, 'ok');
+  assert.ok(auth.body.reason);
+});
