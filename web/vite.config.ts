@@ -1,7 +1,7 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
-import { fixtureFonts } from './fixtures/fixtureFonts';
+import { fixtureFonts } from './fixtures/fixtureFonts.ts';
 
 // The shell embeds the build output; the dev server runs on 5175 and forwards "/api" to a running
 // engine named by TYPESTEAD_ENGINE_URL, adding the engine's token (TYPESTEAD_API_TOKEN) when given,
