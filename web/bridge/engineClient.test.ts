@@ -110,7 +110,7 @@ describe('engine fetch', () => {
   });
 
   it('without a port the request goes to the address the caller gave', async () => {
-    const nativeFetch = vi.fn(async () => new Response('{}'));
+    const nativeFetch = vi.fn(async (_input: RequestInfo | URL, _init?: RequestInit) => new Response('{}'));
     const engineFetch = createEngineFetch(nativeFetch, Promise.resolve({ base: '', token: 't' }), null);
     await engineFetch('/api/models');
     expect(nativeFetch.mock.calls[0][0]).toBe('/api/models');
