@@ -1,0 +1,28 @@
+// Reaching the desktop: its default handlers for links, installed applications, the settings
+// application, and whether the screen may be recorded.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace typestead::platform {
+
+// Opens a link with the desktop's default handler for its scheme. Fails with the system's text.
+std::expected<void, std::string> open_with_default_handler(const std::string& uri);
+
+// Launches the installed application whose desktop id is `app_id` (without ".desktop").
+// False when there is no such application or it could not be launched.
+bool launch_application(std::string_view app_id);
+
+// Opens the desktop settings where screen recording is allowed. Fails with the system's text.
+std::expected<void, std::string> open_screen_recording_settings();
+
+// Whether this session lets the shell record the screen: an X11 display that can be opened, or
+// on Wayland the desktop portal's screenshot interface.
+bool screen_recording_allowed();
+
+// Full Unicode lower-casing of UTF-8 text.
+std::string lowercase(std::string_view text);
+
+}  // namespace typestead::platform
