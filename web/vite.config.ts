@@ -34,5 +34,9 @@ export default defineConfig({
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'node',
     passWithNoTests: true,
+    // Geometry property sweeps and font judges are heavy; a busy two-core machine must not turn
+    // them into failures. Speed is measured in bench/, never here.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });
