@@ -32,8 +32,13 @@ export function openEventStream(req, res, headers = {}) {
   return {
     signal: controller.signal,
     get closed() { return closed || res.writableEnded; },
+    // Frames written in the same tick (the tokens of one upstream chunk) leave in one packet.
     send(event, data) {
       if (closed || res.writableEnded) return false;
+      if (!res.writableCorked) {
+        res.cork();
+        process.nextTick(() => res.uncork());
+      }
       return res.write(formatFrame(event, data));
     },
     end() {
