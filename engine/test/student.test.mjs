@@ -204,3 +204,18 @@ test('InDesign endpoints answer as a system without InDesign', async () => {
   assert.notEqual(auth.body.scripting, 'ok');
   assert.ok(auth.body.reason);
 });
+
+test('stopping the mentor cancels both voices upstream', async () => {
+  provider.state.behaviour = () => ({ tokens: Array.from({ length: 100 }, (_, i) => `w${i} `), delayMs: 40 });
+  const before = provider.requests.length;
+  const controller = new AbortController();
+  const r = await api(engine, '/api/student/mentor', { signal: controller.signal, body: { assignmentId: firstReady().id, stepIndex: 0, model: 'google/gemini-2.5-flash', messages: [{ role: 'student', text: 'What next?' }] } });
+  const reader = r.body.getReader();
+  await reader.read();
+  await new Promise((res) => setTimeout(res, 100));
+  const upstream = provider.requests.slice(before).filter((q) => q.url.endsWith('/chat/completions'));
+  assert.equal(upstream.length, 2);
+  controller.abort();
+  for (let i = 0; i < 20 && upstream.some((q) => q.closed === null); i++) await new Promise((res) => setTimeout(res, 50));
+  assert.ok(upstream.every((q) => q.closed !== null), 'a voice kept asking after the student stopped');
+});

@@ -57,9 +57,10 @@ test('tokens stream as they come, picks come from the library only', async () =>
 });
 
 test('finish "length" completes with the truncated warning', async () => {
-  provider.state.behaviour = () => ({ tokens: ['Half an ans'], finish: 'length' });
-  const { frames } = await suggest({});
+  provider.state.behaviour = () => ({ tokens: ['Cut.'], finish: 'length' });
+  const { text, frames } = await suggest({});
   const complete = frames.find((f) => f.event === 'complete');
+  assert.equal(text, `event: token\ndata: Cut.\n\nevent: complete\ndata: ${complete.raw}\n\n`, 'the whole stream, byte for byte');
   assert.equal(complete.data.finish, 'length');
   assert.equal(complete.data.warning, 'truncated');
 });
