@@ -1,0 +1,140 @@
+// Constructions that several recipes share: the body a letter is drawn in, apex placement, the
+// s-spine, the z-frame, the aperture of open letters and ascender stems.
+import type { Vec } from '../../types';
+import type { LetterBuilder } from '../builder';
+
+export type Recipe = (b: LetterBuilder) => void;
+
+/** A letter's body: edges, stem centres and width. */
+export interface Body {
+  xL: number;
+  xR: number;
+  xLs: number;
+  xRs: number;
+  w: number;
+}
+
+export const CAP = 0.64;
+export const FULL_TOP_OVERSHOOT = 0.018;
+export const FULL_BOTTOM_OVERSHOOT = 0.012;
+
+function bodyOf(b: LetterBuilder, width: number): Body {
+  const t = b.thick();
+  const xL = b.m.cx - width / 2;
+  const xR = b.m.cx + width / 2;
+  return { xL, xR, xLs: xL + t / 2, xRs: xR - t / 2, w: width };
+}
+
+/** Lower-case body of factor × the x-unit. */
+export const lowerBody = (b: LetterBuilder, factor: number): Body => bodyOf(b, factor * b.m.u);
+/** Capital and figure body of factor × the capital unit. */
+export const capBody = (b: LetterBuilder, factor: number): Body => bodyOf(b, factor * b.m.U);
+
+export const pct1 = (v: number) => (v * 100).toFixed(1);
+
+/** The opening of c, e, a, C, G: how far the curve stops short of closing. */
+export function aperture(b: LetterBuilder): number {
+  const a = b.apertureAngle();
+  logAperture(b, a);
+  return a;
+}
+
+function logAperture(b: LetterBuilder, angle: number): void {
+  b.rule('aperture', `terminals stop ${Math.round((angle * 180) / Math.PI)}° short of closing`);
+}
+
+/**
+ * The opening of the two-bowl letters s, S and 3: at least the angle at which a terminal clears
+ * the spine of the bowl it curls towards, whatever the weight.
+ */
+export function twoBowlAperture(b: LetterBuilder, ry: number, floor = b.apertureAngle()): number {
+  const t = b.thick();
+  const v = Math.min(1, Math.max(-1, (t + Math.max(0.02, t / 4)) / ry - 1));
+  const clearing = Math.min(0.42 * Math.PI, Math.asin(v) + 0.02 * Math.PI);
+  let angle = floor;
+  if (clearing > floor) {
+    angle = clearing;
+    b.rule('aperture', `terminals opened to ${Math.round((angle * 180) / Math.PI)}° so the stroke clears the spine`);
+  }
+  logAperture(b, angle);
+  return angle;
+}
+
+/** An ascender stem: it rises to the ascender line, a touch above the capitals. */
+export function ascenderStem(b: LetterBuilder, x: number): void {
+  b.rule('ascender-over-cap', 'ascender rises above the cap line');
+  b.stem(x, b.m.yAsc, b.m.yBase);
+}
+
+/**
+ * Places a pointed vertex so that the outline of its corner lands exactly on `line`: the vertex
+ * sits inside the line by the corner's reach. `direction` is +1 for a vertex pointing down and −1
+ * for one pointing up. The vertex width depends on the legs' angles, which depend on the vertex,
+ * so the placement is refined a few times.
+ */
+export function placeApex(
+  b: LetterBuilder,
+  before: Vec,
+  x: number,
+  after: Vec,
+  line: number,
+  direction: 1 | -1,
+  miterLimit = 1.6,
+): Vec {
+  let vertex = { x, y: line };
+  for (let i = 0; i < 4; i++) {
+    const widths = b.pathWidths([before, vertex, after]).points;
+    const d1 = norm(before.x - vertex.x, before.y - vertex.y);
+    const d2 = norm(after.x - vertex.x, after.y - vertex.y);
+    const half = Math.acos(Math.min(1, Math.max(-1, d1.x * d2.x + d1.y * d2.y))) / 2;
+    vertex = { x, y: line - direction * b.apexReach(half, widths[1], miterLimit) };
+  }
+  // A hair past the line, so the clip always cuts the corner exactly there.
+  return { x, y: vertex.y + direction * 1e-4 };
+}
+
+function norm(x: number, y: number): Vec {
+  const len = Math.hypot(x, y) || 1;
+  return { x: x / len, y: y / len };
+}
+
+/** The spine of s and S: two superellipse bowls chained through a diagonal joint. */
+export function twoBowlSpine(b: LetterBuilder, top: number, mid: number, bottom: number, rx: number): void {
+  const inset = b.inset();
+  const upper = b.overshootY(top, mid + inset, { top: true, bottom: false });
+  const lower = b.overshootY(mid - inset, bottom, { top: false, bottom: true });
+  const open = twoBowlAperture(b, Math.min(upper.ry, lower.ry));
+  const cx = b.m.cx;
+  b.arcChain(
+    [
+      { cx, cy: upper.cy, rx: 0.94 * rx, ry: upper.ry, a0: -open, a1: -1.5 * Math.PI + 0.18 * Math.PI },
+      { cx, cy: lower.cy, rx: 1.04 * rx, ry: lower.ry, a0: -Math.PI / 2 + 0.18 * Math.PI, a1: Math.PI - open },
+    ],
+    { capStart: b.endCap(), capEnd: b.endCap(), clip: { top: top - b.ot(), bottom: bottom + b.ob() } },
+  );
+}
+
+/** The frame of z and Z: two bars and a diagonal that meets them cleanly. */
+export function barDiagonalFrame(b: LetterBuilder, xL: number, xR: number, top: number, bottom: number): void {
+  const bar = b.hbar();
+  b.crossbar(xL, xR, top + bar / 2, { width: bar, cap: 'butt' });
+  b.crossbar(xL, xR, bottom - bar / 2, { width: bar, cap: 'butt' });
+  const scale = 1.05;
+  const y1 = top + bar;
+  const y2 = bottom - bar;
+  const angle = Math.atan2(y2 - y1, xL - xR);
+  const half = (Math.max(b.nib(angle) * scale, 0.9 * b.thin())) / 2;
+  // Keep the diagonal's outer edges inside the frame where it meets the bars.
+  const hx = half / Math.max(0.2, Math.abs(Math.sin(angle)));
+  const p1 = { x: xR - hx, y: y1 };
+  const p2 = { x: xL + hx, y: y2 };
+  const len = Math.hypot(p2.x - p1.x, p2.y - p1.y) || 1;
+  const ux = (p2.x - p1.x) / len;
+  const uy = (p2.y - p1.y) / len;
+  const ext = 2.2 * half;
+  b.diagonal(p1.x - ux * ext, p1.y - uy * ext, p2.x + ux * ext, p2.y + uy * ext, {
+    scale,
+    cap: 'butt',
+    clip: { top, bottom, left: xL, right: xR },
+  });
+}
