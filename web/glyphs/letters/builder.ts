@@ -225,17 +225,32 @@ export class LetterBuilder {
   }
 
   /**
-   * How far the outline of a mitred corner actually reaches along its bisector. Past the miter
-   * limit the outliner cuts the corner square, which stops a little short of `tip`; apexes that
-   * must land on their overshoot line are placed with this value.
+   * The lowest (direction +1) or highest (direction −1) y that the outline of a path corner
+   * reaches, following how the outliner builds the outer side of a join: a round join is an arc of
+   * the half-width; a miter is its point, or, past the limit, the miter cut square.
    */
-  apexReach(halfAngle: number, width: number, limit = DEFAULT_PATH_MITER_LIMIT): number {
+  cornerExtent(prev: Vec, v: Vec, next: Vec, width: number, limit: number, direction: 1 | -1): number {
     const h = width / 2;
-    if (this.p.terminal === 'round') return h;
-    const s = Math.max(0.001, Math.sin(halfAngle));
-    const miter = h / s;
-    if (miter <= limit * h) return miter;
-    return h * s + Math.sqrt(limit * limit - 1) * h * Math.cos(halfAngle);
+    if (this.p.terminal === 'round') return v.y + direction * h;
+    const a = unit(v.x - prev.x, v.y - prev.y);
+    const b = unit(next.x - v.x, next.y - v.y);
+    if (!a || !b) return v.y + direction * h;
+    const na = { x: -a.y, y: a.x };
+    const nb = { x: -b.y, y: b.x };
+    const turn = a.x * b.y - a.y * b.x;
+    const s = turn < 0 ? 1 : -1;
+    const dl = unit(na.x + nb.x, na.y + nb.y);
+    if (!dl) return v.y + direction * h;
+    const miter = h / Math.max(0.001, dl.x * na.x + dl.y * na.y);
+    const ys: number[] = [];
+    if (miter <= limit * h) {
+      ys.push(v.y + s * dl.y * miter);
+    } else {
+      const along = Math.sqrt(Math.max(0, (limit * h) ** 2 - h * h));
+      ys.push(v.y + s * na.y * h + a.y * along, v.y + s * nb.y * h - b.y * along);
+    }
+    ys.push(v.y + s * na.y * h, v.y + s * nb.y * h);
+    return direction > 0 ? Math.max(...ys) : Math.min(...ys);
   }
 
   /** Centre and half-height of an ellipse whose stroke edges overshoot the guides. */
@@ -430,25 +445,24 @@ export class LetterBuilder {
 
   private logApexCuts(points: Vec[], widths: number[], miterLimit: number, clip: StrokeClip): void {
     for (let i = 1; i + 1 < points.length; i++) {
-      const v = points[i];
-      const d1 = unit(points[i - 1].x - v.x, points[i - 1].y - v.y);
-      const d2 = unit(points[i + 1].x - v.x, points[i + 1].y - v.y);
-      if (!d1 || !d2) continue;
-      const half = Math.acos(clamp(d1.x * d2.x + d1.y * d2.y, -1, 1)) / 2;
-      const out = unit(-(d1.x + d2.x), -(d1.y + d2.y));
-      if (!out) continue;
-      const reach = v.y + out.y * this.tip(half, widths[i], miterLimit);
-      if (clip.top !== undefined && reach < clip.top - EPS) {
-        this.rule(
-          'apex-cut',
-          `corner cut flat at the top guide (its point would have reached ${pct0((clip.top - reach) / 0.64)}% of the cap height past it)`,
-        );
+      const [prev, v, next] = [points[i - 1], points[i], points[i + 1]];
+      if (clip.top !== undefined) {
+        const reach = this.cornerExtent(prev, v, next, widths[i], miterLimit, -1);
+        if (reach < clip.top - EPS) {
+          this.rule(
+            'apex-cut',
+            `corner cut flat at the top guide (its point would have reached ${pct0((clip.top - reach) / 0.64)}% of the cap height past it)`,
+          );
+        }
       }
-      if (clip.bottom !== undefined && reach > clip.bottom + EPS) {
-        this.rule(
-          'apex-cut',
-          `corner cut flat at the bottom guide (its point would have reached ${pct0((reach - clip.bottom) / 0.64)}% of the cap height past it)`,
-        );
+      if (clip.bottom !== undefined) {
+        const reach = this.cornerExtent(prev, v, next, widths[i], miterLimit, 1);
+        if (reach > clip.bottom + EPS) {
+          this.rule(
+            'apex-cut',
+            `corner cut flat at the bottom guide (its point would have reached ${pct0((reach - clip.bottom) / 0.64)}% of the cap height past it)`,
+          );
+        }
       }
     }
   }

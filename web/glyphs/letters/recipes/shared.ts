@@ -67,10 +67,9 @@ export function ascenderStem(b: LetterBuilder, x: number): void {
 }
 
 /**
- * Places a pointed vertex so that the outline of its corner lands exactly on `line`: the vertex
- * sits inside the line by the corner's reach. `direction` is +1 for a vertex pointing down and −1
- * for one pointing up. The vertex width depends on the legs' angles, which depend on the vertex,
- * so the placement is refined a few times.
+ * Places a pointed vertex at x so that the outline of its corner lands exactly on `line`
+ * (`direction` +1 for a vertex pointing down, −1 for one pointing up). The corner's reach depends
+ * on the legs' angles and widths, which depend on the vertex, so the height is found by bisection.
  */
 export function placeApex(
   b: LetterBuilder,
@@ -81,21 +80,20 @@ export function placeApex(
   direction: 1 | -1,
   miterLimit = 1.6,
 ): Vec {
-  let vertex = { x, y: line };
-  for (let i = 0; i < 4; i++) {
+  const extent = (y: number) => {
+    const vertex = { x, y };
     const widths = b.pathWidths([before, vertex, after]).points;
-    const d1 = norm(before.x - vertex.x, before.y - vertex.y);
-    const d2 = norm(after.x - vertex.x, after.y - vertex.y);
-    const half = Math.acos(Math.min(1, Math.max(-1, d1.x * d2.x + d1.y * d2.y))) / 2;
-    vertex = { x, y: line - direction * b.apexReach(half, widths[1], miterLimit) };
+    return b.cornerExtent(before, vertex, after, widths[1], miterLimit, direction);
+  };
+  // The vertex lies between the legs' far ends and the line itself.
+  let inside = (before.y + after.y) / 2;
+  let outside = line;
+  for (let i = 0; i < 50; i++) {
+    const mid = (inside + outside) / 2;
+    if ((extent(mid) - line) * direction > 0) outside = mid;
+    else inside = mid;
   }
-  // A hair past the line, so the clip always cuts the corner exactly there.
-  return { x, y: vertex.y + direction * 1e-4 };
-}
-
-function norm(x: number, y: number): Vec {
-  const len = Math.hypot(x, y) || 1;
-  return { x: x / len, y: y / len };
+  return { x, y: inside };
 }
 
 /** The spine of s and S: two superellipse bowls chained through a diagonal joint. */
