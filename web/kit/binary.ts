@@ -8,10 +8,22 @@ export class FontFormatError extends Error {
   }
 }
 
+/**
+ * A plain Uint8Array over the same memory. Node's Buffer is a Uint8Array whose slice() shares
+ * memory instead of copying, so every entry point takes its input through here before slicing.
+ */
+export function plainBytes(bytes: Uint8Array): Uint8Array {
+  return Object.getPrototypeOf(bytes) === Uint8Array.prototype
+    ? bytes
+    : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+}
+
 export class ByteReader {
+  readonly bytes: Uint8Array;
   private readonly view: DataView;
 
-  constructor(readonly bytes: Uint8Array) {
+  constructor(bytes: Uint8Array) {
+    this.bytes = plainBytes(bytes);
     this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   }
 

@@ -160,6 +160,15 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       }
     }, 30_000);
 
+    it('does not touch its input: the same bytes instance the same way twice', () => {
+      const source = readFileSync(fonts.robotoFlex);
+      const before = Uint8Array.from(source);
+      const first = instanceVariableFont(source, { wght: 700 })!.bytes;
+      const second = instanceVariableFont(source, { wght: 700 })!.bytes;
+      expect(Buffer.compare(source, before)).toBe(0);
+      expect(Buffer.compare(Buffer.from(first), Buffer.from(second))).toBe(0);
+    });
+
     it('pins the defaults to outlines equal to the default master', () => {
       const ours = instanceVariableFont(readFileSync(fonts.robotoFlex), {})!;
       const path = join(work, 'rf-default.ttf');

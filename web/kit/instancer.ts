@@ -1,6 +1,6 @@
 // Pins a variable TrueType font at one location: applies the glyph variations to the outlines and
 // metrics, drops the variation and hinting tables, and writes a static font.
-import { ByteReader, ByteWriter, FontFormatError, setI16, setU16, setU32 } from './binary';
+import { ByteReader, ByteWriter, FontFormatError, plainBytes, setI16, setU16, setU32 } from './binary';
 import { readAvar, readFvarAxes, resolveLocation } from './axes';
 import {
   ARGS_ARE_XY_VALUES,
@@ -298,7 +298,7 @@ export function instanceVariableFont(bytes: Uint8Array, requested: Record<string
 
 function copyAtLeast(data: Uint8Array, size: number, tag: string): Uint8Array {
   if (data.length < size) throw new FontFormatError(`${tag}: table too small`);
-  return data.slice();
+  return plainBytes(data).slice();
 }
 
 function updatedHhea(
@@ -343,7 +343,7 @@ function updatedOs2(os2: Uint8Array, applied: Record<string, number>): Uint8Arra
 function withoutVariationStore(gdef: Uint8Array): Uint8Array {
   const r = new ByteReader(gdef);
   if (gdef.length < 18 || r.u16(0) !== 1 || r.u16(2) < 3) return gdef;
-  const t = gdef.slice();
+  const t = plainBytes(gdef).slice();
   setU32(t, 14, 0);
   return t;
 }
@@ -352,7 +352,7 @@ function withoutVariationStore(gdef: Uint8Array): Uint8Array {
 function withoutFeatureVariations(layout: Uint8Array): Uint8Array {
   const r = new ByteReader(layout);
   if (layout.length < 14 || r.u16(0) !== 1 || r.u16(2) < 1) return layout;
-  const t = layout.slice();
+  const t = plainBytes(layout).slice();
   setU32(t, 10, 0);
   return t;
 }

@@ -1,5 +1,5 @@
 // The sfnt container: table directory, table checksums and whole-file assembly.
-import { ByteReader, ByteWriter, FontFormatError, setU32 } from './binary';
+import { ByteReader, ByteWriter, FontFormatError, plainBytes, setU32 } from './binary';
 
 export interface TableRecord {
   tag: string;
@@ -36,11 +36,12 @@ export function findTable(dir: SfntDirectory, tag: string): TableRecord | undefi
 
 /** The bytes of one table, refusing a table that points outside the file. */
 export function tableData(bytes: Uint8Array, rec: TableRecord): Uint8Array {
-  return new ByteReader(bytes).slice(rec.offset, rec.length, `table '${rec.tag}'`);
+  return new ByteReader(plainBytes(bytes)).slice(rec.offset, rec.length, `table '${rec.tag}'`);
 }
 
 /** Reads the named tables that exist and are inside the file. */
-export function readTables(bytes: Uint8Array): Map<string, Uint8Array> {
+export function readTables(input: Uint8Array): Map<string, Uint8Array> {
+  const bytes = plainBytes(input);
   const dir = readDirectory(bytes);
   const out = new Map<string, Uint8Array>();
   for (const rec of dir.tables) out.set(rec.tag, tableData(bytes, rec));
@@ -65,7 +66,7 @@ export function checksum(data: Uint8Array): number {
 /** A table's checksum; for "head" the checkSumAdjustment field counts as zero. */
 export function tableChecksum(tag: string, data: Uint8Array): number {
   if (tag !== 'head' || data.length < HEAD_ADJUSTMENT_OFFSET + 4) return checksum(data);
-  const copy = data.slice();
+  const copy = plainBytes(data).slice();
   setU32(copy, HEAD_ADJUSTMENT_OFFSET, 0);
   return checksum(copy);
 }
@@ -130,7 +131,8 @@ export function assembleFont(tables: Map<string, Uint8Array>): Uint8Array {
  * Rewrites a font with some tables replaced, keeping the directory order and placing the tables in
  * the order of their old offsets.
  */
-export function relayoutFont(bytes: Uint8Array, replacements: Map<string, Uint8Array>): Uint8Array {
+export function relayoutFont(input: Uint8Array, replacements: Map<string, Uint8Array>): Uint8Array {
+  const bytes = plainBytes(input);
   const dir = readDirectory(bytes);
   const entries = dir.tables.map((rec) => ({
     tag: rec.tag,

@@ -23,6 +23,13 @@ describe('bakeTracking', () => {
     expectValidChecksums(baked);
   });
 
+  it("does not touch its input, even a Node Buffer whose slice() shares memory", () => {
+    const input = Buffer.from(minimalFont());
+    const before = Uint8Array.from(input);
+    bakeTracking(input, 0.02);
+    expect([...input]).toEqual([...before]);
+  });
+
   it('leaves the glyphs after the long metrics alone', () => {
     const font = minimalFont({ advances: [500], extraGlyphs: 3 });
     const baked = bakeTracking(font, 0.1);

@@ -1,6 +1,6 @@
 // Writes a tracking value into the advance widths, so the spacing travels with the font into apps
 // that cannot read CSS.
-import { ByteReader, clampUint16, setU16, setU32 } from './binary';
+import { ByteReader, clampUint16, plainBytes, setU16, setU32 } from './binary';
 import { MAX_TABLES, findTable, readDirectory, tableChecksum, writeHeadAdjustment } from './sfnt';
 
 /**
@@ -28,7 +28,7 @@ export function bakeTracking(bytes: Uint8Array, trackingEm: number): Uint8Array 
   if (4 * numberOfHMetrics + 2 * (numGlyphs - numberOfHMetrics) > hmtx.length) return bytes;
   r.need(hmtx.offset, hmtx.length, "table 'hmtx'");
 
-  const out = bytes.slice();
+  const out = plainBytes(bytes).slice();
   for (let i = 0; i < numberOfHMetrics; i++) {
     const at = hmtx.offset + 4 * i;
     setU16(out, at, clampUint16(r.u16(at) + delta));
