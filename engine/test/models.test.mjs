@@ -162,3 +162,28 @@ test('the local model works through a configured OpenAI-compatible server', asyn
     assert.ok(t.body.reason.length > 10);
   } finally { await none.close(); }
 });
+
+test('free-until models count until the end of their day; editions filter the list', async () => {
+  const { loadCatalogue } = await import('../models/catalogue.mjs');
+  const dir = await fs.mkdtemp(path.join((await import('node:os')).tmpdir(), 'typestead-cat-'));
+  const file = path.join(dir, 'models.json');
+  await fs.writeFile(file, JSON.stringify({
+    default: 'gone/model',
+    models: [
+      { id: 'today/model', cost: 'free-until', freeUntil: '2026-03-10', tier: 'limited', editions: ['student'] },
+      { id: 'gone/model', cost: 'free-until', freeUntil: '2026-03-09', tier: 'limited', editions: ['student'] },
+      { id: 'full/only', editions: ['full'], recommended: true },
+      { id: 'plain/model', recommended: true, editions: ['student', 'full'] },
+      { id: 'apple/on-device', editions: ['student'] },
+    ],
+  }));
+  const lateToday = new Date('2026-03-10T23:59:00').getTime();
+  const student = loadCatalogue({ file, edition: 'student' }).list(lateToday);
+  assert.deepEqual(student.models.map((m) => m.id), ['today/model', 'plain/model', 'apple/on-device']);
+  assert.equal(student.default, 'plain/model', 'an expired default falls back to the first recommended cloud model');
+  assert.equal(student.models.find((m) => m.id === 'apple/on-device').tier, 'local');
+  const nextDay = new Date('2026-03-11T00:00:01').getTime();
+  assert.ok(!loadCatalogue({ file, edition: 'student' }).list(nextDay).models.some((m) => m.id === 'today/model'));
+  const full = loadCatalogue({ file, edition: 'full' }).list(lateToday);
+  assert.ok(full.models.some((m) => m.id === 'full/only'));
+});
