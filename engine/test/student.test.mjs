@@ -79,8 +79,8 @@ const voiceOf = (body) => (JSON.stringify(body.messages[0].content).includes('Yo
 
 test('the mentor answers in two interleaved voices, each finished, then complete', async () => {
   provider.state.behaviour = (body) => (voiceOf(body) === 'guide'
-    ? { tokens: ['**Step 1 of 5**\n', '1. Choose Layout > Margins and Columns.\n', '2. Then Type > Kerning Settings.'], delayMs: 15 }
-    : { tokens: ['Margins ', 'frame ', 'the ', 'poem.'], delayMs: 15 });
+    ? { tokens: ['**Step 1 of 5**\n', '1. Choose Layout > Margins and Columns.\n', '2. Then Type > Kerning Settings.'], delayMs: 150 }
+    : { tokens: ['Margins ', 'frame ', 'the ', 'poem.'], delayMs: 5 });
   const frames = await mentor({});
   const tokens = frames.filter((f) => f.event === 'token');
   assert.ok(tokens.every((t) => ['guide', 'mentor'].includes(t.data.voice)));

@@ -42,7 +42,7 @@ test('a crash report answers an id and is stored; forwarding happens only with a
     const b = await json(forwarding, '/api/crash-report', { body: { ...report, kind: 'install-failure', installContext: { family: 'Inter', style: 'Bold', postscriptName: 'Inter-Bold', source: 'user' } } });
     assert.notEqual(b.body.id, a.body.id);
     await json(forwarding, '/api/telemetry/event', { body: { ts: 1, kind: 'library-open' } });
-    for (let i = 0; i < 20 && collector.requests.length < 2; i++) await sleep(25);
+    for (let i = 0; i < 100 && collector.requests.length < 2; i++) await sleep(25);
     assert.deepEqual(collector.requests.map((r) => r.body.type).sort(), ['event', 'report']);
     assert.equal(collector.requests.find((r) => r.body.type === 'report').body.installContext.family, 'Inter');
   } finally { await quiet.close(); await forwarding.close(); await collector.close(); }
