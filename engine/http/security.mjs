@@ -13,10 +13,14 @@ export function originAllowed(origin) {
   return origin === undefined || ALLOWED_ORIGINS.has(origin);
 }
 
+// The development server forwards "/api" with its own Host unless told otherwise; it is a
+// loopback name too, and a rebinding page can never send it, so it is accepted beside ours.
+const DEV_SERVER_HOSTS = new Set(['localhost:5175', '127.0.0.1:5175']);
+
 export function hostAllowed(host, port) {
   if (typeof host !== 'string') return false;
   const h = host.toLowerCase();
-  return h === `127.0.0.1:${port}` || h === `localhost:${port}`;
+  return h === `127.0.0.1:${port}` || h === `localhost:${port}` || DEV_SERVER_HOSTS.has(h);
 }
 
 // Hashing both sides first gives equal lengths, so the comparison takes the same time whatever

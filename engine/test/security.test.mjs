@@ -51,6 +51,13 @@ for (const [tokenName, token] of Object.entries(tokens)) {
   }
 }
 
+test('the development server may forward with its own host name, other ports may not', async () => {
+  for (const [host, status] of [['localhost:5175', 200], ['127.0.0.1:5175', 200], ['localhost:3000', 403], ['localhost', 403]]) {
+    const r = await raw(engine.port, { path: '/api/models', headers: { host, 'x-typestead-token': engine.token, origin: 'http://localhost:5175' } });
+    assert.equal(r.status, status, host);
+  }
+});
+
 test('health answers without a token but still checks host and origin', async () => {
   const ok = await raw(engine.port, { path: '/api/health', headers: { host: `127.0.0.1:${engine.port}` } });
   assert.equal(ok.status, 200);
