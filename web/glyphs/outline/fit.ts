@@ -227,26 +227,33 @@ function fitCubics(pts: Vec[], t0: Vec, t1: Vec, tolerance: number, depth: numbe
 
 /** True when every point lies within `limit` of some sample of the cubics. */
 function cubicsCover(cubics: Cubic[], pts: Vec[], limit: number): boolean {
-  // Samples are binned in cells of side `limit`, so each point only looks at the 3 × 3 cells
-  // around it.
-  const cells = new Map<string, Vec[]>();
-  const cellOf = (v: number) => Math.floor(v / limit);
+  // Samples are binned in cells of side `limit` (flat x, y lists under a numeric cell key), so
+  // each point only looks at the 3 × 3 cells around it.
+  const cells = new Map<number, number[]>();
+  const cell = (v: number) => Math.floor(v / limit);
+  const key = (cx: number, cy: number) => cx * 1_000_003 + cy;
   for (const c of cubics) {
     for (let k = 0; k < CHECK_SAMPLES; k++) {
       const s = cubicAt(c, k / (CHECK_SAMPLES - 1));
-      const key = `${cellOf(s.x)},${cellOf(s.y)}`;
-      const list = cells.get(key);
-      if (list) list.push(s);
-      else cells.set(key, [s]);
+      const id = key(cell(s.x), cell(s.y));
+      const list = cells.get(id);
+      if (list) list.push(s.x, s.y);
+      else cells.set(id, [s.x, s.y]);
     }
   }
+  const limit2 = limit * limit;
   return pts.every((p) => {
-    const cx = cellOf(p.x);
-    const cy = cellOf(p.y);
+    const cx = cell(p.x);
+    const cy = cell(p.y);
     for (let dx = -1; dx <= 1; dx++) {
       for (let dy = -1; dy <= 1; dy++) {
-        const list = cells.get(`${cx + dx},${cy + dy}`);
-        if (list && list.some((s) => distance(s, p) <= limit)) return true;
+        const list = cells.get(key(cx + dx, cy + dy));
+        if (!list) continue;
+        for (let i = 0; i < list.length; i += 2) {
+          const ex = list[i] - p.x;
+          const ey = list[i + 1] - p.y;
+          if (ex * ex + ey * ey <= limit2) return true;
+        }
       }
     }
     return false;
