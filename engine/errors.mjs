@@ -17,6 +17,7 @@ export const ERRORS = {
   no_credits: { status: 402, message: 'Your OpenRouter key has no credits left. Add credits on OpenRouter, or pick a free model.' },
   rate_limited: { status: 429, message: 'This model hit its rate limit for now. Wait a moment and try again.' },
   not_found_model: { status: 404, code: 'not_found', message: 'OpenRouter has no endpoints for this model right now. Pick another model.' },
+  provider_refused: { status: 400, code: 'provider_error', message: 'The model service turned the request down.' },
   provider_unavailable: { status: 502, message: 'The model provider returned an empty response or an error. Try again in a minute.' },
   local_unavailable: { status: 503, message: 'The on-device model cannot run on this computer.' },
   local_starting: { status: 503, message: 'The on-device model is still starting. Give it a few seconds.' },

@@ -26,8 +26,9 @@ export function openEventStream(req, res, headers = {}) {
     clearInterval(heartbeat);
   };
   res.on('close', onClose);
-  // A comment line now and then keeps idle connections from being dropped on the way.
-  const heartbeat = setInterval(() => { if (!closed) res.write(': keep-alive\n\n'); }, 15000);
+  // A "ping" frame now and then keeps a connection alive while a slow model thinks; readers
+  // ignore events they do not know, and every frame keeps the event-and-data shape.
+  const heartbeat = setInterval(() => { if (!closed) res.write(formatFrame('ping', {})); }, 15000);
   heartbeat.unref();
   return {
     signal: controller.signal,

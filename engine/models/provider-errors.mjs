@@ -2,10 +2,12 @@
 import { EngineError } from '../errors.mjs';
 import { scrub } from '../log.mjs';
 
-const BY_STATUS = { 401: 'key_rejected', 403: 'key_rejected', 402: 'no_credits', 404: 'not_found_model', 429: 'rate_limited', 502: 'provider_unavailable', 503: 'provider_unavailable', 504: 'provider_unavailable' };
+// 403 from the chat endpoint is a moderation refusal, not a key problem; it and other 4xx answers
+// travel with the provider's own words so the page can show them.
+const BY_STATUS = { 401: 'key_rejected', 402: 'no_credits', 404: 'not_found_model', 408: 'provider_unavailable', 429: 'rate_limited' };
 
 export function providerError(status, upstreamMessage, { local = false } = {}) {
-  let code = BY_STATUS[status] ?? (status >= 500 ? 'provider_unavailable' : 'provider_unavailable');
+  let code = BY_STATUS[status] ?? (status >= 500 || !status ? 'provider_unavailable' : 'provider_refused');
   if (local) code = status === 503 ? 'local_starting' : 'local_unavailable';
   const words = cleanMessage(upstreamMessage);
   const err = new EngineError(code, undefined, { status: status >= 400 ? status : undefined, cause: words || undefined });

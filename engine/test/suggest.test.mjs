@@ -65,7 +65,7 @@ test('finish "length" completes with the truncated warning', async () => {
   assert.equal(complete.data.warning, 'truncated');
 });
 
-for (const [status, code] of [[401, 'key_rejected'], [402, 'no_credits'], [404, 'not_found'], [429, 'rate_limited'], [502, 'provider_unavailable'], [504, 'provider_unavailable']]) {
+for (const [status, code] of [[401, 'key_rejected'], [402, 'no_credits'], [404, 'not_found'], [429, 'rate_limited'], [502, 'provider_unavailable'], [504, 'provider_unavailable'], [403, 'provider_error'], [400, 'provider_error']]) {
   test(`an upstream ${status} becomes one error event with code ${code}`, async () => {
     provider.state.behaviour = () => ({ status, message: `Upstream refused with ${status}.` });
     const { frames } = await suggest({});
