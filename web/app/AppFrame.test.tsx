@@ -161,7 +161,7 @@ describe('app frame', () => {
     });
 
     it('hands a recipe dropped together with pictures to the recipe import and shows the outcome', async () => {
-      const importFile = vi.fn(async (file: File) => `applied ${file.name}`);
+      const importFile = vi.fn(async (file: File) => ({ text: `applied ${file.name}` }));
       registerRecipeHooks({ list: () => [], importFile });
       render(<AppFrame inShell={false} />);
       dropFiles([new File(['x'], 'a.png', { type: 'image/png' }), new File(['{}'], 'Tuning.JSON')]);

@@ -110,12 +110,12 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
         showToast(RECIPES_MISSING_TOAST);
         return;
       }
-      hooks.importFile(file).then(showToast, (error: unknown) => {
+      hooks.importFile(file, pickTypeface).then(({ text, durationMs }) => showToast(text, durationMs), (error: unknown) => {
         console.error('recipe import failed', error);
         showToast('could not read that recipe. try again.');
       });
     },
-    [showToast],
+    [showToast, pickTypeface],
   );
 
   usePageDrop(importRecipe, showToast);

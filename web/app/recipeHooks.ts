@@ -1,11 +1,15 @@
 // How the frame reaches the recipe store without owning it: the recipes module registers these.
+import type { TuningHints, UiFont } from '../library/uiFont';
 import type { RecipeRef } from './deepLinkResolve';
 
 export interface RecipeHooks {
   /** Stored recipes, newest first. */
   list(): readonly RecipeRef[];
-  /** Imports a recipe file and answers the text to show the user. */
-  importFile(file: File): Promise<string>;
+  /** Imports a recipe file, picks its face when one matches, and answers the toast to show. */
+  importFile(
+    file: File,
+    pick: (font: UiFont, hints: TuningHints) => void,
+  ): Promise<{ text: string; durationMs?: number }>;
 }
 
 let hooks: RecipeHooks | null = null;
