@@ -7,8 +7,12 @@ const ROOTS = ['File', 'Edit', 'Layout', 'Type', 'Object', 'Table', 'View', 'Win
 const key = (s) => s.toLowerCase().replace(/[^a-z0-9>&/]+/g, ' ').replace(/\s*>\s*/g, '>').trim();
 const KNOWN = new Map(MENUS.map((m) => [key(m), m]));
 
+// A menu item is a run of capitalised words, with the small words menus use between them
+// ("Margins and Columns", "Table of Contents").
+const ITEM = "[A-Z][\\w&/'-]*(?:\\s+(?:(?:and|of|to|in|for|&)\\s+)?[A-Z][\\w&/'-]*){0,5}";
+
 export function citedMenus(text) {
-  const re = new RegExp(`\\b(?:${ROOTS.join('|')})(?:\\s*>\\s*[A-Z][\\w&/'-]*(?: [A-Za-z&/'-]+){0,4})+`, 'g');
+  const re = new RegExp(`\\b(?:${ROOTS.join('|')})(?:\\s*>\\s*${ITEM})+`, 'g');
   return [...new Set(String(text).match(re) ?? [])].map((m) => m.replace(/[\s.,;:]+$/, ''));
 }
 
@@ -23,7 +27,8 @@ function similarity(a, b) {
 export function checkMenus(text) {
   return citedMenus(text).map((cited) => {
     const k = key(cited);
-    const exact = KNOWN.get(k) ?? [...KNOWN.entries()].find(([known]) => known.startsWith(`${k}>`) || k.startsWith(`${known}>`))?.[1];
+    // A citation may stop at a submenu or run on into the words after the item ("Save As Lastname").
+    const exact = KNOWN.get(k) ?? [...KNOWN.entries()].find(([known]) => known.startsWith(`${k}>`) || k.startsWith(`${known}>`) || k.startsWith(`${known} `))?.[1];
     if (exact) return { cited, found: true, suggestion: null, lookup: null };
     const best = MENUS.map((m) => [m, similarity(cited, m)]).sort((a, b) => b[1] - a[1])[0];
     const last = cited.split('>').pop().trim();

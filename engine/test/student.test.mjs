@@ -2,6 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startEngine, startKeyedEngine, api, json, parseSse } from './helpers.mjs';
 import { loadCourses } from '../student/lessons.mjs';
+import { checkMenus } from '../student/menu-checks.mjs';
 
 let provider;
 let engine;
@@ -37,6 +38,9 @@ for (const [id, course] of courses) {
         assert.ok(Array.isArray(s.how) && s.how.length >= 2, `${s.title}: how`);
       }
       assert.equal(new Set(a.steps.map((s) => s.title)).size, a.steps.length, 'step titles are unique (progress is kept by title)');
+      for (const s of a.steps) {
+        for (const m of s.how.flatMap(checkMenus)) assert.ok(m.found, `${s.title}: "${m.cited}" is not an InDesign menu`);
+      }
       const h = a.handIn;
       assert.ok(h.files && h.format && h.fileName && h.naming, 'hand-in rules');
       assert.ok(naming(h.naming).test(h.fileName.replace(/Lastname/g, 'Okafor')), `${h.fileName} fits its own pattern`);
@@ -48,6 +52,21 @@ for (const [id, course] of courses) {
     });
   }
 }
+
+test('menu citations are read whole and checked against the real menus', () => {
+  const cases = [
+    ['Choose Layout > Margins and Columns, then OK.', [['Layout > Margins and Columns', true]]],
+    ['Open Type > Insert Special Character > Markers > Current Page Number.', [['Type > Insert Special Character > Markers > Current Page Number', true]]],
+    ['Use Type > Kerning Settings to fix it.', [['Type > Kerning Settings', false]]],
+    ['File > Save As Lastname.indd', [['File > Save As Lastname', true]]],
+    ['Press Cmd+S to save.', []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(checkMenus(text).map((m) => [m.cited, m.found]), expected, text);
+  const wrong = checkMenus('Object > Fitting > Fit Content Nicely')[0];
+  assert.equal(wrong.found, false);
+  assert.match(wrong.suggestion, /^Object > Fitting > /);
+  assert.match(wrong.lookup, /^https:\/\/helpx\.adobe\.com\//);
+});
 
 test('assignments list by class; an unknown class and an unknown id are told apart', async () => {
   const ty = await json(engine, '/api/student/assignments?course=ty110');
