@@ -12,6 +12,7 @@ import { glyphRoutes } from './glyph/routes.mjs';
 import { studentRoutes } from './student/routes.mjs';
 import { indesignRoutes } from './indesign/routes.mjs';
 import { createInDesign } from './indesign/index.mjs';
+import { log } from './log.mjs';
 
 export const VERSION = '0.4.10';
 
@@ -38,7 +39,9 @@ export function build(overrides = {}) {
 
 export async function listen(overrides = {}) {
   const engine = build(overrides);
-  await fs.mkdir(engine.config.dataDir, { recursive: true });
+  // A data folder that cannot be made only costs the features that write there; the engine still
+  // answers, and those features report their own failures.
+  await fs.mkdir(engine.config.dataDir, { recursive: true }).catch((err) => log.warn(`data folder ${engine.config.dataDir} is not usable: ${err.message}`));
   const server = http.createServer(engine.handler);
   server.requestTimeout = 0; // streams run as long as the model talks
   server.headersTimeout = 20000;

@@ -75,3 +75,23 @@ test('the engine refuses to start without a port and a token', async () => {
   assert.equal(code, 2);
   assert.match(err, /PORT and TYPESTEAD_API_TOKEN/);
 });
+
+test('a data folder that cannot be created does not stop the engine from answering', async () => {
+  const blocker = path.join(await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-blocked-')), 'file');
+  await fs.writeFile(blocker, 'not a folder');
+  const port = await freePort();
+  const child = spawn(process.execPath, [SERVER], { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: 't0ken-t0ken', TYPESTEAD_DATA_DIR: path.join(blocker, 'data'), TYPESTEAD_KEYRING: 'off' }, stdio: 'ignore' });
+  try {
+    let health = null;
+    for (let i = 0; i < 100 && !health; i++) {
+      try { health = await fetch(`http://127.0.0.1:${port}/api/health`); } catch { await sleep(50); }
+    }
+    assert.equal(health.status, 200);
+    const r = await fetch(`http://127.0.0.1:${port}/api/crash-report`, { method: 'POST', headers: { 'x-typestead-token': 't0ken-t0ken', 'content-type': 'application/json' }, body: '{}' });
+    assert.equal(r.status, 500);
+    assert.ok((await r.json()).message.length > 10);
+  } finally {
+    child.kill('SIGKILL');
+    await new Promise((r) => child.once('exit', r));
+  }
+});
