@@ -45,6 +45,7 @@ export function createRouter({ token, port, routes }) {
     // Allow-origin headers go only on answers to callers that passed the host and origin checks.
     let cors = {};
     let pathname = '/';
+    let signal = null;
     res.once('close', () => log.info(`${req.method} ${pathname} ${res.statusCode} ${Date.now() - started}ms`));
     try {
       const url = new URL(req.url, 'http://127.0.0.1');
@@ -77,12 +78,14 @@ export function createRouter({ token, port, routes }) {
       }
       const controller = new AbortController();
       res.on('close', () => { if (!res.writableFinished) controller.abort(new Error('client went away')); });
-      const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal: controller.signal };
+      signal = controller.signal;
+      const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal };
       const result = await route.handler(ctx);
       if (route.stream || res.headersSent) return;
       if (result instanceof Reply) sendJson(res, result.status, result.body, { ...cors, ...result.headers });
       else sendJson(res, 200, result ?? {}, cors);
     } catch (err) {
+      if (signal?.aborted) return; // the caller left; nobody is there to answer
       if (!(err instanceof EngineError)) log.error(`${req.method} ${pathname} failed:`, err?.stack ?? String(err));
       if (res.headersSent) { res.destroy(); return; }
       if (err?.code === 'payload_too_large') res.setHeader('connection', 'close');

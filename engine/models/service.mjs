@@ -171,6 +171,7 @@ export function createModelService(config) {
       if (!key) {
         await keys.remove();
         keyState = null;
+        results.clear(); // what each model did with the old key says nothing now
         return { status: 200, body: { ok: true, hasKey: false, key: { state: 'none' } } };
       }
       if (key.length > 400 || /[\s\x00-\x1f]/.test(key)) {
@@ -182,6 +183,7 @@ export function createModelService(config) {
       }
       const where = await keys.save(key);
       keyState = { ...checked, checkedAt: Date.now() };
+      results.clear();
       log.info(`model key saved (${where})`);
       return { status: 200, body: { ok: true, hasKey: true, key: { ...checked, masked: keys.masked() }, storedIn: where } };
     },

@@ -132,6 +132,9 @@ test('model tests: quick checks the key and the offer, live runs one tiny comple
     assert.equal(entry.state, 'works', 'a busy minute does not make the model unpickable');
     assert.ok(entry.lastFailure.reason.length > 0);
 
+    await json(engine, '/api/settings/model-key', { body: { key: '' } });
+    assert.deepEqual(Object.keys((await json(engine, '/api/models/status')).body.models), ['apple/on-device'], 'results with the old key are forgotten');
+
     const unknown = await json(engine, '/api/models/test', { body: { model: 'nobody/nothing' } });
     assert.equal(unknown.status, 400);
     assert.equal(unknown.body.error, 'unknown_model');
