@@ -6,6 +6,7 @@ import { fitLetter, type Fit, type Guides, type ManualBearings } from './bearing
 import { normaliseSpacing } from './dials';
 import { applyManualPairs, automaticKerning, sourceKerning, type FittedLetter } from './kerning';
 import { profileOf, type Profile } from './profile';
+import { clampParams, metricsFor } from '../letters/params';
 
 export interface SpacingResult {
   profiles: Record<string, Profile>;
@@ -20,14 +21,10 @@ export interface SpacingResult {
 /** Guides without dials: x-height line 0.42. */
 const GUIDES_WITHOUT_DIALS: Guides = { yX: 0.42, yCap: WORK_AREA.yCap, yBase: WORK_AREA.yBase, xh: WORK_AREA.yBase - 0.42 };
 
-const X_HEIGHT = { min: 0.42, max: 0.82, default: 0.58 };
-
 function guidesFor(params: Partial<GlyphParams> | null | undefined): Guides {
   if (!params) return GUIDES_WITHOUT_DIALS;
-  const raw = params.xHeight;
-  const xHeight = typeof raw === 'number' && Number.isFinite(raw) ? Math.min(X_HEIGHT.max, Math.max(X_HEIGHT.min, raw)) : X_HEIGHT.default;
-  const xh = WORK_AREA.capHeight * xHeight;
-  return { yX: WORK_AREA.yBase - xh, yCap: WORK_AREA.yCap, yBase: WORK_AREA.yBase, xh };
+  const m = metricsFor(clampParams(params));
+  return { yX: m.yX, yCap: m.yCap, yBase: m.yBase, xh: m.xh };
 }
 
 /**
