@@ -53,7 +53,7 @@ export function createGoogleFonts(config) {
 
   async function fetchText(url, signal) {
     const r = await fetch(url, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(20000)]), headers: { accept: 'application/json, text/css, */*' } });
-    if (!r.ok) throw new Error(`${url} answered ${r.status}`);
+    if (!r.ok) throw Object.assign(new Error(`${url} answered ${r.status}`), { status: r.status });
     return r.text();
   }
 
@@ -83,7 +83,11 @@ export function createGoogleFonts(config) {
       if (cached && Date.now() - cached.fetchedAt < FONT_TTL_MS) return { body: cached.body, type: cached.type, source: 'cache' };
       try {
         const cssUrl = `${config.googleFontsCssUrl}?family=${encodeURIComponent(param).replace(/%20/g, '+')}&display=swap`;
-        const css = await fetchText(cssUrl, signal);
+        const css = await fetchText(cssUrl, signal).catch((err) => {
+          // The stylesheet service answers 400 for a family or style it does not have.
+          if (err.status === 400 || err.status === 404) throw new EngineError('font_unavailable', `Google Fonts has no ${family} in the style ${variant}.`, { status: 404 });
+          throw err;
+        });
         const fontUrl = fontUrlFromCss(css);
         if (!fontUrl || !/^https?:\/\//.test(fontUrl)) throw new EngineError('font_unavailable', `Google Fonts has no file for ${family} (${variant}).`, { status: 404 });
         const r = await fetch(fontUrl, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(30000)]) });

@@ -13,6 +13,9 @@ async function fakeGoogle() {
     if (url.pathname === '/metadata/fonts') {
       res.writeHead(200, { 'content-type': 'application/json' });
       res.end(`)]}'\n${JSON.stringify(CATALOG)}`);
+    } else if (url.pathname === '/css2' && url.searchParams.get('family').startsWith('Nonesuch')) {
+      res.writeHead(400, { 'content-type': 'text/html' });
+      res.end('<p>Bad request</p>');
     } else if (url.pathname === '/css2') {
       fake.families.push(url.searchParams.get('family'));
       res.writeHead(200, { 'content-type': 'text/css' });
@@ -72,6 +75,10 @@ test('a font file is fetched through the stylesheet, Latin subset first, and kep
     const missing = await json(engine, '/api/google-fonts/blob?family=Chewy&variant=regular');
     assert.equal(missing.status, 502);
     assert.equal(missing.body.error, 'font_unavailable');
+    google.down = false;
+    const unknown = await json(engine, '/api/google-fonts/blob?family=Nonesuch&variant=regular');
+    assert.equal(unknown.status, 404);
+    assert.match(unknown.body.message, /has no Nonesuch/);
     const bad = await json(engine, '/api/google-fonts/blob?family=Chewy&variant=../../etc');
     assert.equal(bad.status, 400);
   } finally { await engine.close(); await google.close(); }
