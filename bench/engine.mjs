@@ -117,9 +117,15 @@ async function throughput(seconds) {
   const e = await spawnEngine({});
   const host = `127.0.0.1:${e.port}`;
   const rssBefore = await rssOf(e.child.pid);
-  const engineRps = await hammer(e.port, '/api/indesign/status', { host, 'x-typestead-token': e.token }, seconds, 16);
+  // Short alternating rounds, so a neighbour's load on this shared machine hits both sides alike.
+  let engineRps = 0;
+  let bareRps = 0;
+  const rounds = Math.max(2, seconds * 2);
+  for (let i = 0; i < rounds; i++) {
+    engineRps += await hammer(e.port, '/api/indesign/status', { host, 'x-typestead-token': e.token }, 0.5, 16) / rounds;
+    bareRps += await hammer(barePort, '/', { host: `127.0.0.1:${barePort}` }, 0.5, 16) / rounds;
+  }
   const rssAfter = await rssOf(e.child.pid);
-  const bareRps = await hammer(barePort, '/', { host: `127.0.0.1:${barePort}` }, seconds, 16);
   const bareRss = await rssOf(bare.pid);
   await e.stop();
   bare.kill('SIGKILL');

@@ -25,11 +25,13 @@ export function hostAllowed(host, port) {
 
 // Hashing both sides first gives equal lengths, so the comparison takes the same time whatever
 // the caller sent.
+const digest = (s) => createHash('sha256').update(s).digest();
+let expectedDigest = { token: null, digest: null };
+
 export function tokenMatches(expected, given) {
   if (typeof given !== 'string' || !expected) return false;
-  const a = createHash('sha256').update(expected).digest();
-  const b = createHash('sha256').update(given).digest();
-  return timingSafeEqual(a, b);
+  if (expectedDigest.token !== expected) expectedDigest = { token: expected, digest: digest(expected) };
+  return timingSafeEqual(expectedDigest.digest, digest(given));
 }
 
 export function corsHeaders(origin) {
