@@ -160,6 +160,21 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       }
     }, 30_000);
 
+    it.each([
+      ['heavy', { wght: 800 }],
+      ['light and narrow', { wght: 150, wdth: 60, opsz: 8 }],
+      ['at the default', {}],
+    ])('switches substitution features as fontTools does: %s', (id, location) => {
+      const ours = join(work, `features-${id}.ours.ttf`);
+      const theirs = join(work, `features-${id}.theirs.ttf`);
+      writeFileSync(ours, instanceVariableFont(readFileSync(fonts.robotoFlex), location)!.bytes);
+      judge('instance', fonts.robotoFlex, theirs, JSON.stringify(location));
+      // fontTools prunes features left without lookups; an empty feature changes nothing either way
+      const features = (path: string) =>
+        judge<{ features: [string, [string, string][]][] }>('features', path).features.filter(([, subs]) => subs.length > 0);
+      expect(features(ours)).toEqual(features(theirs));
+    }, 30_000);
+
     it('does not touch its input: the same bytes instance the same way twice', () => {
       const source = readFileSync(fonts.robotoFlex);
       const before = Uint8Array.from(source);

@@ -16,6 +16,7 @@ import {
 } from './glyf';
 import { readGlyphVariations, readGvar, tupleScalar, type GvarTable } from './gvar';
 import { interpolateUntouched } from './iup';
+import { pinFeatureVariations } from './featureVariations';
 import { assembleFont, readDirectory, readTables } from './sfnt';
 
 export interface InstanceResult {
@@ -288,7 +289,7 @@ export function instanceVariableFont(bytes: Uint8Array, requested: Record<string
   if (gdef) out.set('GDEF', withoutVariationStore(gdef));
   for (const tag of ['GSUB', 'GPOS']) {
     const layout = tables.get(tag);
-    if (layout) out.set(tag, withoutFeatureVariations(layout));
+    if (layout) out.set(tag, pinFeatureVariations(layout, location.coords));
   }
   const post = tables.get('post');
   if (post && 'slnt' in location.applied) out.set('post', updatedPost(post, location.applied.slnt));
@@ -345,15 +346,6 @@ function withoutVariationStore(gdef: Uint8Array): Uint8Array {
   if (gdef.length < 18 || r.u16(0) !== 1 || r.u16(2) < 3) return gdef;
   const t = plainBytes(gdef).slice();
   setU32(t, 14, 0);
-  return t;
-}
-
-/** Feature variations switch lookups by location; a static font keeps its default features. */
-function withoutFeatureVariations(layout: Uint8Array): Uint8Array {
-  const r = new ByteReader(layout);
-  if (layout.length < 14 || r.u16(0) !== 1 || r.u16(2) < 1) return layout;
-  const t = plainBytes(layout).slice();
-  setU32(t, 10, 0);
   return t;
 }
 
