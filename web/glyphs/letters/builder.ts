@@ -100,6 +100,8 @@ export class LetterBuilder {
   readonly strokes: Stroke[] = [];
   readonly applied: AppliedRule[] = [];
   private readonly logged = new Set<string>();
+  /** Serifs drawn so far, so that two that face each other can be kept apart. */
+  private readonly serifs: SerifRecord[] = [];
 
   constructor(params: GlyphParams, letter: string) {
     this.p = params;
@@ -231,7 +233,10 @@ export class LetterBuilder {
    */
   cornerExtent(prev: Vec, v: Vec, next: Vec, width: number, limit: number, direction: 1 | -1): number {
     const h = width / 2;
-    if (this.p.terminal === 'round') return v.y + direction * h;
+    // A round join is drawn as a polygon whose steps come to at most about 1.25 × π/10; its
+    // extreme may fall between two vertices, so count only the chord's depth and let the clip
+    // cut the rest flat on the line.
+    if (this.p.terminal === 'round') return v.y + direction * h * Math.cos(Math.PI / 16);
     const a = unit(v.x - prev.x, v.y - prev.y);
     const b = unit(next.x - v.x, next.y - v.y);
     if (!a || !b) return v.y + direction * h;
@@ -657,18 +662,45 @@ export class LetterBuilder {
     const sides: Array<1 | -1> = side === 'both' ? [-1, 1] : side === 'left' ? [-1] : [1];
     const inward = where === 'bottom' ? -1 : 1;
     for (const dir of sides) {
-      const outline = this.serifShape(x, y, dir, inward, { h, w, f, b, tipThickness });
-      this.push({
-        points: [
-          { x, y: y + (inward * f) / 2 },
-          { x: x + dir * h, y: y + (inward * f) / 2 },
-        ],
-        size: f,
-        cap: 'butt',
-        outline: [outline],
-        role: 'serif',
-      });
+      const stroke: Stroke = { points: [], size: f, cap: 'butt', role: 'serif' };
+      const record: SerifRecord = { stroke, x, y, dir, inward, dims: { h, w, f, b, tipThickness }, slab };
+      shapeSerif(this, record);
+      this.push(stroke);
+      this.serifs.push(record);
     }
+  }
+
+  /**
+   * Long serifs on stems that stand close together (the feet of n, m, h, or a k's leg beside its
+   * stem) would run into each other and close the counter at the line. Serifs that face each
+   * other on the same line are shortened to leave a gap of 0.6 stem between their tips; one that
+   * would no longer reach past its stem is left out.
+   */
+  private separateSerifs(): void {
+    const gap = 0.6 * this.thick();
+    const dropped = new Set<Stroke>();
+    for (const a of this.serifs) {
+      if (a.dir !== 1) continue;
+      for (const c of this.serifs) {
+        if (c.dir !== -1 || c.x <= a.x || Math.abs(c.y - a.y) > 1e-9 || c.inward !== a.inward) continue;
+        const room = (c.x - a.x - gap) / 2;
+        for (const s of [a, c]) {
+          if (s.dims.h <= room) continue;
+          const h = room;
+          if (h < s.dims.w / 2 + 0.2 * s.dims.f) {
+            dropped.add(s.stroke);
+            continue;
+          }
+          const bracket = Math.min(s.dims.b, 0.7 * Math.max(0, h - s.dims.w / 2));
+          s.dims = { ...s.dims, h, b: bracket };
+          shapeSerif(this, s);
+        }
+      }
+    }
+    if (dropped.size === 0) return;
+    const kept = this.strokes.filter((s) => !dropped.has(s));
+    this.strokes.length = 0;
+    this.strokes.push(...kept);
   }
 
   /**
@@ -706,6 +738,7 @@ export class LetterBuilder {
 
   /** Applies the slant and hands back the strokes and the log in catalogue order. */
   finish(): { strokes: Stroke[]; applied: AppliedRule[] } {
+    this.separateSerifs();
     const k = Math.tan(rad(this.p.slant));
     if (Math.abs(k) > 1e-6) {
       this.rule('slant-shear', `${this.p.slant.toFixed(1)}° around the baseline`);
@@ -731,6 +764,34 @@ export class LetterBuilder {
       .map(({ r }) => r);
     return { strokes: this.strokes, applied };
   }
+}
+
+interface SerifDims {
+  h: number;
+  w: number;
+  f: number;
+  b: number;
+  tipThickness: number;
+}
+
+interface SerifRecord {
+  stroke: Stroke;
+  x: number;
+  y: number;
+  dir: 1 | -1;
+  inward: 1 | -1;
+  dims: SerifDims;
+  slab: boolean;
+}
+
+/** (Re)builds a serif stroke's outline and centre line from its record. */
+function shapeSerif(builder: LetterBuilder, r: SerifRecord): void {
+  const { x, y, dir, inward, dims } = r;
+  r.stroke.outline = [builder.serifShape(x, y, dir, inward, dims)];
+  r.stroke.points = [
+    { x, y: y + (inward * dims.f) / 2 },
+    { x: x + dir * dims.h, y: y + (inward * dims.f) / 2 },
+  ];
 }
 
 function unit(x: number, y: number): Vec | null {

@@ -118,18 +118,14 @@ export function barDiagonalFrame(b: LetterBuilder, xL: number, xR: number, top: 
   b.crossbar(xL, xR, top + bar / 2, { width: bar, cap: 'butt' });
   b.crossbar(xL, xR, bottom - bar / 2, { width: bar, cap: 'butt' });
   const scale = 1.05;
-  const y1 = top + bar;
-  const y2 = bottom - bar;
-  const angle = Math.atan2(y2 - y1, xL - xR);
-  const half = (Math.max(b.nib(angle) * scale, 0.9 * b.thin())) / 2;
-  // Keep the diagonal's outer edges inside the frame where it meets the bars.
-  const hx = half / Math.max(0.2, Math.abs(Math.sin(angle)));
-  const p1 = { x: xR - hx, y: y1 };
-  const p2 = { x: xL + hx, y: y2 };
-  const len = Math.hypot(p2.x - p1.x, p2.y - p1.y) || 1;
-  const ux = (p2.x - p1.x) / len;
-  const uy = (p2.y - p1.y) / len;
+  // Corner to corner between the bars' inner edges, run on past them and cut by the frame.
+  const p1 = { x: xR, y: top + bar };
+  const p2 = { x: xL, y: bottom - bar };
+  const angle = Math.atan2(p2.y - p1.y, p2.x - p1.x);
+  const half = Math.max(b.nib(angle) * scale, 0.9 * b.thin()) / 2;
   const ext = 2.2 * half;
+  const ux = Math.cos(angle);
+  const uy = Math.sin(angle);
   b.diagonal(p1.x - ux * ext, p1.y - uy * ext, p2.x + ux * ext, p2.y + uy * ext, {
     scale,
     cap: 'butt',
