@@ -49,16 +49,18 @@ const ByteTexts kByteTexts;
 
 void write_bytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
   const std::size_t start = out.size();
-  out.resize(start + 2 + bytes.size() * 4);
-  char* cursor = out.data() + start;
-  *cursor++ = '[';
-  for (std::uint8_t b : bytes) {
-    std::memcpy(cursor, kByteTexts.text[b].data(), 4);
-    cursor += kByteTexts.length[b];
-  }
-  if (!bytes.empty()) --cursor;  // the last comma
-  *cursor++ = ']';
-  out.resize(static_cast<std::size_t>(cursor - out.data()));
+  // At most "255," per byte plus the brackets; the buffer is filled without being cleared first.
+  out.resize_and_overwrite(start + 2 + bytes.size() * 4, [&](char* buffer, std::size_t) {
+    char* cursor = buffer + start;
+    *cursor++ = '[';
+    for (std::uint8_t b : bytes) {
+      std::memcpy(cursor, kByteTexts.text[b].data(), 4);
+      cursor += kByteTexts.length[b];
+    }
+    if (!bytes.empty()) --cursor;  // the last comma
+    *cursor++ = ']';
+    return static_cast<std::size_t>(cursor - buffer);
+  });
 }
 
 template <typename Number>

@@ -1,0 +1,103 @@
+// How fast the shell writes a font's bytes as the JSON answer of the bridge, next to a plain
+// memcpy of the same bytes and next to the general-purpose JSON writer of the library.
+//
+//   bridge_bench OUT_DIR [FONT_FILE]
+//
+// For 1, 10 and 25 MB it prints one line per size and leaves the encoded answer in
+// OUT_DIR/answer-<n>mb.json (and its time in encode-<n>mb.txt) for the runner, which times the
+// page-side JSON.parse of it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fonts/command_table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Font-like content: a real font tiled to the size when one is given, else random bytes with the
+// many zeros of font tables.
+std::vector<std::uint8_t> sample_bytes(std::size_t size, const char* font_file) {
+  std::vector<std::uint8_t> seed;
+  if (font_file != nullptr) {
+    std::ifstream in(font_file, std::ios::binary);
+    seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (seed.empty()) {
+    std::mt19937 random(42);
+    seed.resize(1 << 20);
+    for (auto& b : seed) b = (random() % 3 == 0) ? 0 : static_cast<std::uint8_t>(random());
+  }
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; i += seed.size()) {
+    std::memcpy(bytes.data() + i, seed.data(), std::min(seed.size(), size - i));
+  }
+  return bytes;
+}
+
+// Best of several runs, in seconds.
+template <typename Work>
+double best_time(int runs, Work work) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bridge_bench OUT_DIR [FONT_FILE]\n");
+    return 2;
+  }
+  const std::filesystem::path out_dir = argv[1];
+  std::filesystem::create_directories(out_dir);
+  const char* font_file = argc > 2 ? argv[2] : nullptr;
+
+  std::printf("%-6s %12s %14s %14s %10s %16s\n", "size", "memcpy MB/s", "encoder MB/s", "library MB/s",
+              "json/byte", "memcpy/encoder");
+  for (std::size_t megabytes : {1, 10, 25}) {
+    const std::size_t size = megabytes << 20;
+    const std::vector<std::uint8_t> bytes = sample_bytes(size, font_file);
+    const int runs = megabytes >= 10 ? 3 : 10;
+
+    std::vector<std::uint8_t> copy(size);
+    const double memcpy_s = best_time(runs * 3, [&] {
+      std::memcpy(copy.data(), bytes.data(), size);
+      asm volatile("" : : "r"(copy.data()) : "memory");
+    });
+
+    std::string answer;
+    const typestead::Json value = typestead::bytes_value(bytes);
+    const double encode_s = best_time(runs, [&] { answer = *typestead::write_json(value); });
+
+    // The library's own writer over an ordinary array, the way a straightforward bridge would do it.
+    const nlohmann::json plain = bytes;
+    std::string plain_text;
+    const double library_s = best_time(std::max(1, runs / 3), [&] { plain_text = plain.dump(); });
+    if (plain_text != answer) {
+      std::fprintf(stderr, "the encoder and the library disagree at %zu MB\n", megabytes);
+      return 1;
+    }
+
+    std::ofstream(out_dir / ("answer-" + std::to_string(megabytes) + "mb.json"), std::ios::binary) << answer;
+    std::ofstream(out_dir / ("encode-" + std::to_string(megabytes) + "mb.txt")) << encode_s;
+    const double mb = static_cast<double>(megabytes);
+    std::printf("%-6s %12.0f %14.0f %14.0f %10.2f %15.1fx\n", (std::to_string(megabytes) + "MB").c_str(),
+                mb / memcpy_s, mb / encode_s, mb / library_s, static_cast<double>(answer.size()) / size,
+                encode_s / memcpy_s);
+  }
+  return 0;
+}
