@@ -5,11 +5,14 @@
 //   fitting    ↔ Clipper2 simplifying the same polygons to the same tolerance (simplifyPathsD)
 //   converting ↔ flattening the same cubic contours into polygons
 //   spacing    ↔ outlining the same letters once (the fit's own first step)
+//   alphabets  ↔ building the same letters from the dials
 
 import { Clipper, EndType, JoinType } from '../web/node_modules/clipper2-ts/dist/index.js';
 import { fitContours, flattenContours, outlineStroke, toQuadratic, unionPolygons } from '../web/glyphs/outline/index';
 import { fitDesign } from '../web/glyphs/spacing/index';
 import type { Contour, Stroke, Vec } from '../web/glyphs/types';
+import { constructLetter, supportedLetters } from '../web/glyphs/letters/construct';
+import { presetById } from '../web/glyphs/letters/presets';
 
 const MIN_TIME_MS = Number(process.env.BENCH_MIN_MS ?? 300);
 
@@ -139,3 +142,18 @@ const spacingReference = timeOf(() => Object.values(design).forEach((strokes) =>
 table('spacing 26 letters and 676 pairs (ms per design)', ['step', 'time', 'outlining', 'ratio'], [
   ['fitDesign', (spacingOurs).toFixed(2), spacingReference.toFixed(2), ratio(spacingOurs, spacingReference)],
 ]);
+
+// Whole alphabets from the dials: per glyph, from strokes to TrueType contours, against building
+// the letters themselves.
+const alphabetRows: (string | number)[][] = [];
+for (const id of ['humanist-sans', 'modern-serif', 'italic', 'display']) {
+  const params = presetById(id)!.params;
+  const letters = supportedLetters();
+  const built = letters.map((l) => constructLetter(l, params).strokes);
+  const construct = timeOf(() => letters.forEach((l) => constructLetter(l, params)));
+  const outline = timeOf(() => built.forEach((strokes) => strokes.forEach((s) => outlineStroke(s))));
+  const full = timeOf(() => built.forEach((strokes) => toQuadratic(fitContours(strokes.flatMap((s) => outlineStroke(s))), toFont, 1, true)));
+  const perGlyph = (ms: number) => us(ms / letters.length);
+  alphabetRows.push([id, letters.length, perGlyph(construct), perGlyph(outline), ratio(outline, construct), perGlyph(full), ratio(full, construct)]);
+}
+table('whole alphabets (µs per glyph)', ['preset', 'glyphs', 'build', 'outline', 'ratio', 'to quadratics', 'ratio'], alphabetRows);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Contour, ContourNode, Vec } from '../types';
-import { deleteNodes, insertNode, moveHandle, moveNodes, nearestPoint, toggleSmooth } from './nodes';
+import { deleteNode, deleteNodes, insertNode, moveHandle, moveNode, moveNodes, nearestPoint, toggleSmooth } from './nodes';
 import { cubicAt, segmentCubic, segmentPoint } from '../outline/flatten';
 import { fitContours } from '../outline/fit';
 import { outlineStroke } from '../outline/stroke';
@@ -49,6 +49,7 @@ describe('moveNodes', () => {
     expectNear(out[0][2], node(0.9, 0.75, null, { x: 0.8, y: 0.9 }));
     expect(out[0][3]).toBe(input[0][3]);
     expect(out[1]).toBe(input[1]);
+    expect(moveNode(input, { contour: 0, node: 2 }, 0.1, -0.05)).toEqual(out);
   });
 
   it.each([
@@ -130,7 +131,7 @@ describe('deleteNodes', () => {
     let contours: Contour[] = [polygon(6), polygon(4)];
     const sizes: number[] = [];
     while (contours.length === 2) {
-      contours = deleteNodes(contours, [{ contour: 0, node: 0 }]);
+      contours = deleteNode(contours, { contour: 0, node: 0 });
       sizes.push(contours.length === 2 ? contours[0].length : 0);
     }
     expect(sizes).toEqual([5, 4, 3, 0]);

@@ -60,6 +60,11 @@ export function moveNodes(contours: readonly Contour[], refs: readonly NodeRef[]
   });
 }
 
+/** Moves one node and its handles. */
+export function moveNode(contours: readonly Contour[], ref: NodeRef, dx: number, dy: number): Contour[] {
+  return moveNodes(contours, [ref], dx, dy);
+}
+
 /**
  * Sets one handle. At a smooth node the opposite handle, if it has one, turns to point straight
  * away from the new handle and keeps its own length.
@@ -136,6 +141,11 @@ export function deleteNodes(contours: readonly Contour[], refs: readonly NodeRef
     out.push(contour.filter((_, i) => !gone.has(i)));
   });
   return out;
+}
+
+/** Deletes one node; a contour of three nodes or fewer goes whole. */
+export function deleteNode(contours: readonly Contour[], ref: NodeRef): Contour[] {
+  return deleteNodes(contours, [ref]);
 }
 
 /**

@@ -90,6 +90,16 @@ describe('outlines of every letter', () => {
   }, 300_000);
 });
 
+describe('counters', () => {
+  const COUNTERS: [string, number][] = [...'oO0bdpqDPRAg69'].map((l): [string, number] => [l, 1]).concat([['8', 2], ['B', 2]]);
+  it.each(presetSweep().map((p) => [p.name, p.params] as const))('survive outlining and merging at %s', (_name, params) => {
+    for (const [letter, count] of COUNTERS) {
+      const merged = unionPolygons(constructLetter(letter, params).strokes.flatMap((s) => outlineStroke(s)));
+      expect([letter, merged.filter((p) => signedArea(p) < 0).length]).toEqual([letter, count]);
+    }
+  });
+});
+
 function strayFrom(polygon: Polygon, samples: Vec[]): number {
   let worst = 0;
   for (const p of polygon) {
