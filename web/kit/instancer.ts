@@ -34,6 +34,9 @@ const DROPPED_TABLES = new Set([
   'fpgm', 'prep', 'cvt ', 'hdmx', 'LTSH', 'VDMX',
 ]);
 const MAX_COMPONENT_DEPTH = 8;
+// No real composite comes near this; a font whose components multiply past it is refused rather
+// than resolved into millions of points.
+const MAX_RESOLVED_POINTS = 1 << 18;
 const PHANTOM_COUNT = 4;
 const WIDTH_CLASSES = [50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200];
 
@@ -133,6 +136,8 @@ function glyphDeltas(
 /** Resolves a glyph to its final points, following components through their transforms. */
 class OutlineResolver {
   private readonly cache = new Map<number, [number[], number[]]>();
+  /** Glyphs being resolved right now: a component that refers back to one of them is a cycle. */
+  private readonly resolving = new Set<number>();
 
   constructor(private readonly glyphs: Glyph[]) {}
 
@@ -140,11 +145,16 @@ class OutlineResolver {
     const cached = this.cache.get(index);
     if (cached) return cached;
     const g = this.glyphs[index];
-    let result: [number[], number[]] = [[], []];
-    if (g?.kind === 'simple') result = [g.xs, g.ys];
-    else if (g?.kind === 'composite' && depth < MAX_COMPONENT_DEPTH) result = this.composite(g, depth);
-    if (depth === 0 || g?.kind === 'simple') this.cache.set(index, result);
-    return result;
+    if (g?.kind === 'simple') return [g.xs, g.ys];
+    if (g?.kind !== 'composite' || depth >= MAX_COMPONENT_DEPTH || this.resolving.has(index)) return [[], []];
+    this.resolving.add(index);
+    try {
+      const result = this.composite(g, depth);
+      this.cache.set(index, result);
+      return result;
+    } finally {
+      this.resolving.delete(index);
+    }
   }
 
   private composite(g: CompositeGlyph, depth: number): [number[], number[]] {
@@ -171,6 +181,7 @@ class OutlineResolver {
         mx = ok ? xs[c.arg1] - tx[c.arg2] : 0;
         my = ok ? ys[c.arg1] - ty[c.arg2] : 0;
       }
+      if (xs.length + tx.length > MAX_RESOLVED_POINTS) throw new FontFormatError('glyf: composite glyph too large');
       for (let i = 0; i < tx.length; i++) {
         xs.push(tx[i] + mx);
         ys.push(ty[i] + my);

@@ -1,7 +1,8 @@
 // Test fixtures: the smallest fonts that show a behaviour, written table by table.
 import { expect } from 'vitest';
 import { ByteWriter } from './binary';
-import { assembleFont, checksum, readDirectory, tableChecksum, tableData } from './sfnt';
+import { ARGS_ARE_XY_VALUES, boundsOf, encodeComposite, encodeSimple } from './glyf';
+import { assembleFont, checksum, readDirectory, readTables, tableChecksum, tableData } from './sfnt';
 
 export interface MinimalFontOptions {
   unitsPerEm?: number;
@@ -124,3 +125,112 @@ export function expectValidChecksums(font: Uint8Array): void {
   expect(checksum(font)).toBe(0xb1b0afba);
 }
 
+
+export interface TinyGlyph {
+  /** Outline points of one or more contours. */
+  simple?: { endPts: number[]; xs: number[]; ys: number[] };
+  components?: { glyphIndex: number; dx: number; dy: number }[];
+}
+
+/** One tuple: peak on the single axis, deltas for every point including the four phantoms. */
+export interface TinyTuple {
+  peak: number;
+  dx: number[];
+  dy: number[];
+}
+
+function packedWords(values: number[], w: ByteWriter): void {
+  for (let i = 0; i < values.length; i += 64) {
+    const run = values.slice(i, i + 64);
+    w.u8(0x40 | (run.length - 1));
+    for (const v of run) w.i16(v);
+  }
+}
+
+/**
+ * A variable TrueType font with one "wght" axis (100…400…900), written table by table: enough
+ * for the instancer to work on without any outside tool.
+ */
+export function tinyVariableFont(glyphs: TinyGlyph[], tuples: Record<number, TinyTuple[]>, advance = 500): Uint8Array {
+  const glyf = new ByteWriter();
+  const loca = new ByteWriter();
+  const hmtx = new ByteWriter();
+  glyphs.forEach((g) => {
+    loca.u32(glyf.length);
+    if (g.simple) {
+      const { endPts, xs, ys } = g.simple;
+      const b = boundsOf(xs, ys)!;
+      glyf.bytes(encodeSimple({ kind: 'simple', xMin: b.xMin, endPts, flags: xs.map(() => 1), xs, ys }, b));
+      hmtx.u16(advance);
+      hmtx.i16(b.xMin);
+    } else if (g.components) {
+      const comps = g.components.map((c) => ({
+        flags: ARGS_ARE_XY_VALUES, glyphIndex: c.glyphIndex, arg1: c.dx, arg2: c.dy, transform: [1, 0, 0, 1] as [number, number, number, number],
+      }));
+      glyf.bytes(encodeComposite({ kind: 'composite', xMin: 0, components: comps }, { xMin: 0, yMin: 0, xMax: 0, yMax: 0 }));
+      hmtx.u16(advance);
+      hmtx.i16(0);
+    } else {
+      hmtx.u16(advance);
+      hmtx.i16(0);
+    }
+  });
+  loca.u32(glyf.length);
+
+  const gvarData = new ByteWriter();
+  const gvarOffsets: number[] = [];
+  glyphs.forEach((_, i) => {
+    gvarOffsets.push(gvarData.length);
+    const list = tuples[i] ?? [];
+    if (list.length === 0) return;
+    gvarData.u16(list.length);
+    gvarData.u16(4 + list.length * 6);
+    const bodies = list.map((t) => {
+      const w = new ByteWriter();
+      packedWords(t.dx, w);
+      packedWords(t.dy, w);
+      return w.result();
+    });
+    list.forEach((t, k) => {
+      gvarData.u16(bodies[k].length);
+      gvarData.u16(0x8000);
+      gvarData.i16(t.peak * 16384);
+    });
+    for (const b of bodies) gvarData.bytes(b);
+    gvarData.align(2);
+  });
+  gvarOffsets.push(gvarData.length);
+  const gvar = table((w) => {
+    const headerSize = 20 + 4 * (glyphs.length + 1);
+    w.u16(1);
+    w.u16(0);
+    w.u16(1);
+    w.u16(0);
+    w.u32(headerSize);
+    w.u16(glyphs.length);
+    w.u16(1);
+    w.u32(headerSize);
+    for (const o of gvarOffsets) w.u32(o);
+    w.bytes(gvarData.result());
+  });
+  const fvar = table((w) => {
+    for (const v of [1, 0, 16, 2, 1, 20, 0, 8]) w.u16(v);
+    for (const c of 'wght') w.u8(c.charCodeAt(0));
+    for (const v of [100, 400, 900]) w.u32(v * 65536);
+    w.u16(0);
+    w.u16(256);
+  });
+  const base = readTables(minimalFont({ advances: glyphs.map(() => advance) }));
+  const head = base.get('head')!.slice();
+  head[51] = 1; // long loca
+  const extra = {
+    glyf: glyf.result(),
+    loca: loca.result(),
+    fvar,
+    gvar,
+    prep: Uint8Array.from([0xb0, 0x01]),
+    'OS/2': new Uint8Array(96),
+    post: new Uint8Array(32),
+  };
+  return assembleFont(new Map([...base, ['head', head], ['hmtx', hmtx.result()], ...Object.entries(extra)]));
+}
