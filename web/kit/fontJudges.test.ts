@@ -13,6 +13,7 @@ import { FontFormatError } from './binary';
 import { buildExportKit, buildExportKitBytes, CFF2_NOTE, type KitFont, type KitRecipe } from './exportKit';
 import { instanceVariableFont, isInstanceable } from './instancer';
 import { readDirectory } from './sfnt';
+import { bakeTracking } from './tracking';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const JUDGE = join(here, 'fixtures', 'judge.py');
@@ -217,6 +218,27 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       expect(json.baked).toEqual({ tracking: true, vfInstanced: true });
       expect(text('README.txt')).toContain('Axis values baked into the outlines: wght 700, wdth 80.');
     }, 60_000);
+
+    it.each([
+      ['renamed only', 'fraunces', { savedAt: 0 }, 'Source (TS)'],
+      ['all three on the edge cases', 'edge', { tracking: -0.03, axis: { wght: 800, wdth: 60 }, savedAt: 0 }, 'Source (TS -0.030em wght800 wdth60)'],
+    ])('keeps the font sound: %s', async (id, font, recipe, family) => {
+      const { kit, fontPath } = await writeKit(`${id.replace(/\W+/g, '-')}.zip`, kitFontFor(fonts[font]), recipe);
+      expect(kit.exportedFamily).toBe(family);
+      const check = expectSoundFont(fontPath);
+      expect(check.names.filter((n) => n.id === 1).map((n) => n.text)).toEqual(
+        check.names.filter((n) => n.id === 1).map(() => family),
+      );
+    }, 30_000);
+
+    it('keeps a real font sound with tracking baked alone', () => {
+      const source = readFileSync(fonts.fraunces);
+      const path = join(work, 'fraunces-tracked.ttf');
+      writeFileSync(path, bakeTracking(source, 0.05));
+      const tracked = expectSoundFont(path).advances;
+      const original = judge<CheckResult>('check', fonts.fraunces).advances;
+      expect(tracked).toEqual(original.map((a) => a + 100)); // 0.05 em on 2000 units per em
+    }, 30_000);
 
     it('renames a Macintosh-only font and gives it Windows names', async () => {
       const font = kitFontFor(fonts.macNames, { family: 'Old Mac', style: 'Italic', axes: undefined });
