@@ -68,6 +68,15 @@ describe('offsetPolyline', () => {
     expect(distance(dot[0], { x: 0.5, y: 0.5 })).toBeCloseTo(0.15, 12);
   });
 
+  it('skips points without a finite position', () => {
+    const polys = offsetPolyline(
+      [{ x: 0.2, y: 0.5 }, { x: Number.NaN, y: 0.5 }, { x: 0.5, y: Number.POSITIVE_INFINITY }, { x: 0.8, y: 0.5 }],
+      { size: 0.1, cap: 'butt' },
+    );
+    expect(polys).toHaveLength(1);
+    expect(bounds(polys[0])).toEqual({ minX: 0.2, maxX: 0.8, minY: 0.45, maxY: 0.55 });
+  });
+
   it('cuts a sharp miter square at the miter limit', () => {
     const [poly] = offsetPolyline(vee(20), { size: 0.1, cap: 'butt', join: 'miter', miterLimit: 1.6 });
     const tip = { x: 0.5, y: 0.8 };

@@ -25,6 +25,8 @@ const DEFAULT_MITER_LIMIT = 4;
 function penPoints(points: readonly (Vec & { w?: number })[], size: number): PenPoint[] {
   const merged: { x: number; y: number; w: number }[] = [];
   for (const p of points) {
+    // A point without a position (damaged stored data) would poison the whole outline.
+    if (!p || !Number.isFinite(p.x) || !Number.isFinite(p.y)) continue;
     const w = typeof p.w === 'number' && Number.isFinite(p.w) ? p.w : size;
     const last = merged[merged.length - 1];
     if (last && distance(last, p) < 1e-6) {
