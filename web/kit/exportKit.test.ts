@@ -70,6 +70,13 @@ describe('buildExportKitBytes', () => {
     expect(built.fontFilename).toBe('sample-ts-bold-face2.ttf');
   });
 
+  it('refuses a face whose file cannot be read', async () => {
+    const font = kitFont(minimalFont(), { loadBlob: undefined });
+    await expect(buildExportKitBytes({ font, recipe: { savedAt: 0 } })).rejects.toThrow(
+      'The font file of Sample Regular cannot be read here.',
+    );
+  });
+
   it('passes a failure to load the face to the caller', async () => {
     const font = kitFont(minimalFont(), { loadBlob: async () => Promise.reject(new Error('read failed: gone')) });
     await expect(buildExportKitBytes({ font, recipe: { savedAt: 0 } })).rejects.toThrow('read failed: gone');

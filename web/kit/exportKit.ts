@@ -25,7 +25,8 @@ export interface KitFont {
   postscriptName: string;
   format?: string;
   axes?: readonly { tag: string }[];
-  loadBlob: () => Promise<Blob>;
+  /** Absent for faces the page knows only by name; such a face cannot be exported. */
+  loadBlob?: () => Promise<Blob>;
 }
 
 export interface KitRecipe {
@@ -79,6 +80,7 @@ function instanceForRecipe(bytes: Uint8Array, axis: Record<string, number>) {
 }
 
 export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise<BuiltFont> {
+  if (!font.loadBlob) throw new Error(`The font file of ${font.family} ${font.style} cannot be read here.`);
   const source = new Uint8Array(await (await font.loadBlob()).arrayBuffer());
   let bytes: Uint8Array = source;
   let vfInstanced = false;

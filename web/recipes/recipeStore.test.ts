@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Recipe } from './recipe';
 import {
   addRecipe,
+  createRecipe,
   deleteRecipe,
   groupRecipes,
   listRecipes,
@@ -79,6 +80,13 @@ describe('recipe store', () => {
     unsubscribe();
     addRecipe(recipe('r-2'));
     expect(cb).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('createRecipe', () => {
+  it('stamps the id and time of saving', () => {
+    const r = createRecipe({ fontId: 'f', postscriptName: 'P', family: 'F', style: 'S', tracking: 0.01 }, 1700000000000);
+    expect(r).toMatchObject({ id: 'r-1700000000000', savedAt: 1700000000000, tracking: 0.01 });
   });
 });
 

@@ -37,6 +37,11 @@ function writeRecipes(recipes: Recipe[]): boolean {
   return true;
 }
 
+/** A recipe ready to store, stamped with its id and time. */
+export function createRecipe(fields: Omit<Recipe, 'id' | 'savedAt'>, now = Date.now()): Recipe {
+  return { ...fields, id: `r-${now}`, savedAt: now };
+}
+
 export function addRecipe(recipe: Recipe): boolean {
   return writeRecipes([recipe, ...listRecipes()]);
 }
