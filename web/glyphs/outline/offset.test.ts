@@ -75,6 +75,7 @@ describe('offsetPolyline', () => {
     );
     expect(polys).toHaveLength(1);
     expect(bounds(polys[0])).toEqual({ minX: 0.2, maxX: 0.8, minY: 0.45, maxY: 0.55 });
+    expect(offsetPolyline([{ x: 0.2, y: 0.5 }], { size: Number.NaN })).toEqual([]);
   });
 
   it('cuts a sharp miter square at the miter limit', () => {

@@ -190,6 +190,7 @@ export function offsetPolyline(points: readonly (Vec & { w?: number })[], option
   const join = options.join ?? 'miter';
   const miterLimit = options.miterLimit ?? DEFAULT_MITER_LIMIT;
   const { clip, shear } = options;
+  if (!Number.isFinite(options.size)) return [];
   const pts = penPoints(points, options.size);
   if (pts.length === 0) return [];
 
