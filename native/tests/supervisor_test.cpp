@@ -3,7 +3,10 @@
 #include "shell/engine_supervisor.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <regex>
@@ -327,6 +330,44 @@ TEST_F(Supervisor, AnotherBuildTakesTheScriptFromTheDevelopmentTree) {
   EngineState state = start_engine(bundle.options);
   ASSERT_FALSE(state.error) << *state.error;
   EXPECT_EQ(bundle.started()["argv"][0], (bundle.path("devtree") / "resources" / "server" / "server.mjs").string());
+}
+
+// The status code of one plain request to the engine on loopback.
+int http_status(std::uint16_t port, const std::string& path, const std::string& token_header) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n" + token_header +
+                              "\r\n";
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : -1;
+}
+
+TEST_F(Supervisor, StartsTheProjectsOwnEngine) {
+  Bundle bundle;
+  fs::remove(bundle.path("resources") / "server" / "server.mjs");
+  fs::remove(bundle.path("resources") / "server");
+  fs::create_directory_symlink(fs::path(TYPESTEAD_SOURCE_DIR) / "engine", bundle.path("resources") / "server");
+  EngineState state = start_engine(bundle.options);
+  ASSERT_FALSE(state.error) << *state.error << "\n" << read_file(bundle.data() / "engine.log");
+
+  EXPECT_EQ(http_status(state.port, "/api/health", ""), 200);
+  EXPECT_EQ(http_status(state.port, "/api/no-such-endpoint", ""), 401);
+  EXPECT_EQ(http_status(state.port, "/api/no-such-endpoint", "x-typestead-token: " + std::string(64, '0') + "\r\n"),
+            401);
+  EXPECT_EQ(http_status(state.port, "/api/no-such-endpoint", "x-typestead-token: " + state.token + "\r\n"), 404);
+  state.stop();
+  EXPECT_EQ(read_file(bundle.data() / "engine.log").find(state.token), std::string::npos);
 }
 
 TEST(EngineHealth, NothingListeningIsNotHealthy) {
