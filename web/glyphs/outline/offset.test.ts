@@ -98,6 +98,19 @@ describe('offsetPolyline', () => {
     expect(poly.some((p) => Math.abs(p.x - 0.25) < 1e-12 && Math.abs(p.y - 0.75) < 1e-12)).toBe(true);
   });
 
+  it.each([
+    // A right angle: the outer arc takes round(90° ÷ 18°) = 5 steps, the inner side one miter point.
+    ['a right angle', [{ x: 0.2, y: 0.2 }, { x: 0.2, y: 0.8 }, { x: 0.8, y: 0.8 }], 6],
+    // A hairpin: both sides take a full 8-step arc round the end, 9 points each.
+    ['a hairpin', [{ x: 0.2, y: 0.5 }, { x: 0.8, y: 0.5 }, { x: 0.2, y: 0.5 + 1e-9 }], 9],
+  ])('draws the round join of %s with %i points on the pen circle', (_name, path, onCircle) => {
+    const [poly] = offsetPolyline(path, { size: 0.1, cap: 'butt', join: 'round' });
+    const corner = path[1];
+    const around = poly.filter((p) => Math.abs(distance(p, corner) - 0.05) < 1e-9 && (p.x - corner.x) * (path[1].x - path[0].x) + (p.y - corner.y) * (path[1].y - path[0].y) >= -1e-9);
+    expect(around.length).toBe(onCircle);
+    expect(polygonProblems(poly)).toEqual([]);
+  });
+
   it('rounds the corner of a sharp V with a round join', () => {
     const [poly] = offsetPolyline(vee(20), { size: 0.1, cap: 'butt', join: 'round' });
     const tip = { x: 0.5, y: 0.8 };
