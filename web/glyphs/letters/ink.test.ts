@@ -52,12 +52,13 @@ describe('letter shapes at the presets', () => {
   const COUNTERS: Record<number, string> = {
     0: 'cfhijklmnrstuvwxyzCEFGHIJKLMNSTUVWXYZ12357',
     1: 'abdegopqADOPQR0469',
-    2: 'B8',
+    2: 'B8åÅ',
   };
   const PIECES: Record<number, string> = {
-    1: 'abcdefghklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/()',
-    2: 'ij:;!?"=',
-    3: '…ëüöïäÿ',
+    1: 'abcdefghklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/()çÇ',
+    // Accents stand clear of their letters.
+    2: 'ij:;!?"=áéíóúýÁÉÍÓÚÝàèìòùÀÈÌÒÙâêîôûÂÊÎÔÛãõñÃÕÑšžŠŽåÅ',
+    3: '…ëüöïäÿÄËÏÖÜ',
   };
 
   // A preset heavy enough to be warned that its counters are closing (display) may close some.

@@ -21,6 +21,7 @@ function accentBox(b: LetterBuilder, capital: boolean): AccentBox {
 }
 
 const TILDE_POINTS = 15;
+const RING_POINTS = 40;
 
 const ACCENTS: Record<AccentName, (b: LetterBuilder, box: AccentBox) => void> = {
   acute: (b, { bottom, h, half }) => {
@@ -85,8 +86,15 @@ const ACCENTS: Record<AccentName, (b: LetterBuilder, box: AccentBox) => void> = 
   },
   ring: (b, { bottom, h }) => {
     const r = 0.42 * h;
-    // A ring drawn at full stem weight would fill its own hole; it takes the tilde's pen.
-    b.arc(b.m.cx, bottom - r, r, r, -Math.PI / 2, 1.5 * Math.PI, { scale: 0.55 });
+    // A ring drawn at stem weight would fill its own hole: it takes the tilde's pen, and never
+    // more than keeps a hole of 40% of its radius (thinner than an arc's floor allows, so it is
+    // drawn as a closed path of its own widths).
+    const w = Math.min(0.55 * b.thick(), 1.2 * r);
+    const cy = bottom - r;
+    const points = Array.from({ length: RING_POINTS + 1 }, (_, i) =>
+      b.superPoint(b.m.cx, cy, r, r, -Math.PI / 2 + (2 * Math.PI * (i % RING_POINTS)) / RING_POINTS),
+    );
+    b.path(points, { widths: points.map(() => w), role: 'curve' });
   },
   cedilla: (b) => {
     const { cx, yBase } = b.m;
@@ -137,6 +145,32 @@ function baseRecipe(base: string): Recipe {
   return LOWER_RECIPES[base] ?? CAPITAL_RECIPES[base];
 }
 
+/**
+ * How far an accent's ink reaches below its pen line. Accents are raised by this much so that
+ * their ink, not the middle of their stroke, rests on the accent line: at heavy weights a mark
+ * drawn on its centre line would sink into the apex of A or the top of a.
+ */
+function inkBelow(b: LetterBuilder, accent: AccentName, box: AccentBox): number {
+  const t = b.thick();
+  switch (accent) {
+    case 'acute':
+    case 'grave':
+      return 0.225 * t;
+    case 'circumflex':
+      return 0.31 * t;
+    case 'caron':
+      // The point of the mitred vertex runs up to 1.6 half-widths past it.
+      return 1.6 * 0.31 * t;
+    case 'tilde':
+      return Math.max(0, 0.275 * t - 0.21 * box.h);
+    case 'ring':
+      return Math.min(0.55 * t, 1.2 * 0.42 * box.h) / 2;
+    case 'dieresis':
+    case 'cedilla':
+      return 0;
+  }
+}
+
 /** One entry per accented letter: the base recipe followed by its mark. */
 export function accentedRecipes(): Array<[string, Recipe]> {
   const entries: Array<[string, Recipe]> = [];
@@ -144,12 +178,13 @@ export function accentedRecipes(): Array<[string, Recipe]> {
     const base = baseRecipe(set.base);
     const capital = set.base !== set.base.toLowerCase();
     [...set.letters].forEach((letter, i) => {
-      const accent = ACCENTS[set.accents[i]];
+      const name = set.accents[i];
       entries.push([
         letter,
         (b) => {
           base(b);
-          accent(b, accentBox(b, capital));
+          const box = accentBox(b, capital);
+          ACCENTS[name](b, { ...box, bottom: box.bottom - inkBelow(b, name, box) });
         },
       ]);
     });
