@@ -18,22 +18,40 @@ const KERN_MAX = 0.03;
 const KERN_FLOOR = 0.004;
 const MANUAL_LIMIT = 0.3;
 
-/** The automatic kerning of the ordered pair (left, right), 0 when it needs none. */
-export function pairKerning(left: FittedLetter, right: FittedLetter, kerning: number, fitDial: number): number {
-  if (!left.profile.inked || !right.profile.inked || kerning === 0) return 0;
-  const L = left.profile;
-  const R = right.profile;
-  const bands = Math.min(L.bands, R.bands);
-  const nominal = left.fit.rsb + right.fit.lsb;
-  let least = Infinity;
-  for (let b = 0; b < bands; b++) {
-    const lr = L.right[b];
-    const rl = R.left[b];
-    if (lr === -Infinity || rl === Infinity) continue;
-    const gap = left.fit.zRight - lr + nominal + (rl - right.fit.zLeft);
-    if (gap < least) least = gap;
+/**
+ * How far each band's ink sits inside the letter's ink edges: on the right for a left-hand
+ * letter, on the left for a right-hand one (+∞ where the band has no ink). Computed once per
+ * letter so the pair test is one pass of additions.
+ */
+interface FacingEdges {
+  letter: string;
+  inked: boolean;
+  fit: Fit;
+  rightInset: Float64Array;
+  leftInset: Float64Array;
+}
+
+function facingEdges({ letter, profile, fit }: FittedLetter): FacingEdges {
+  const rightInset = new Float64Array(profile.bands);
+  const leftInset = new Float64Array(profile.bands);
+  for (let b = 0; b < profile.bands; b++) {
+    rightInset[b] = profile.right[b] === -Infinity ? Infinity : fit.zRight - profile.right[b];
+    leftInset[b] = profile.left[b] === Infinity ? Infinity : profile.left[b] - fit.zLeft;
   }
-  if (least === Infinity) return 0;
+  return { letter, inked: profile.inked, fit, rightInset, leftInset };
+}
+
+function kernEdges(left: FacingEdges, right: FacingEdges, kerning: number, fitDial: number): number {
+  if (!left.inked || !right.inked || kerning === 0) return 0;
+  const nominal = left.fit.rsb + right.fit.lsb;
+  const bands = Math.min(left.rightInset.length, right.leftInset.length);
+  let closest = Infinity;
+  for (let b = 0; b < bands; b++) {
+    const inset = left.rightInset[b] + right.leftInset[b];
+    if (inset < closest) closest = inset;
+  }
+  if (closest === Infinity) return 0;
+  const least = closest + nominal;
   let k = (nominal - least) * kerning * PULL;
   if (k < 0 && (QUOTE_MARKS.has(left.letter) || QUOTE_MARKS.has(right.letter))) k = Math.max(k, QUOTE_LIMIT);
   // Never closer than half the fit.
@@ -42,14 +60,20 @@ export function pairKerning(left: FittedLetter, right: FittedLetter, kerning: nu
   return Math.abs(k) < KERN_FLOOR ? 0 : k;
 }
 
+/** The automatic kerning of the ordered pair (left, right), 0 when it needs none. */
+export function pairKerning(left: FittedLetter, right: FittedLetter, kerning: number, fitDial: number): number {
+  return kernEdges(facingEdges(left), facingEdges(right), kerning, fitDial);
+}
+
 /** Every non-zero automatic pair of the letters, doubles included, keyed by the two letters. */
 export function automaticKerning(letters: readonly FittedLetter[], kerning: number, fitDial: number): Record<string, number> {
   const out: Record<string, number> = {};
   if (kerning === 0) return out;
-  for (const left of letters) {
-    if (!left.profile.inked) continue;
-    for (const right of letters) {
-      const k = pairKerning(left, right, kerning, fitDial);
+  const edges = letters.map(facingEdges);
+  for (const left of edges) {
+    if (!left.inked) continue;
+    for (const right of edges) {
+      const k = kernEdges(left, right, kerning, fitDial);
       if (k !== 0) out[left.letter + right.letter] = k;
     }
   }
