@@ -46,22 +46,30 @@ FontJson to_json(const std::vector<DirectoryEntry>& entries) {
   return out;
 }
 
-std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4 + 2);
-  out.push_back('[');
-  char digits[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i) out.push_back(',');
-    unsigned value = bytes[i];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value);
-    while (n) out.push_back(digits[--n]);
-  }
-  out.push_back(']');
+FontJson to_json(const InstallResult& result) {
+  FontJson out = FontJson::object();
+  out["installed_path"] = result.installed_path;
+  out["already_existed"] = result.already_existed;
+  out["activated"] = result.activated;
+  out["note"] = result.note ? FontJson(*result.note) : FontJson(nullptr);
+  return out;
+}
+
+FontJson to_json(VfExportResult result) {
+  FontJson out = FontJson::object();
+  out["bytes"] = FontJson::binary(std::move(result.bytes));
+  out["instanced"] = result.instanced;
+  out["note"] = std::move(result.note);
+  return out;
+}
+
+FontJson to_json(const AdobeFontsProbe& probe) {
+  FontJson out = FontJson::object();
+  out["livetype_present"] = probe.livetype_present;
+  out["font_count"] = probe.font_count;
+  out["sample_families"] = probe.sample_families;
+  out["has_server_state_hash"] = probe.has_server_state_hash;
+  out["verdict"] = probe.verdict;
   return out;
 }
 

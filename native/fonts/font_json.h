@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fonts/adobe_probe.h"
+#include "fonts/font_install.h"
 #include "fonts/library_scan.h"
+#include "fonts/variable_export.h"
 
 namespace typestead::fonts {
 
@@ -17,8 +20,10 @@ using FontJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::s
 FontJson to_json(const FontRecord& record);
 FontJson to_json(const std::vector<FontRecord>& records);
 FontJson to_json(const std::vector<DirectoryEntry>& entries);
-// A byte array as the bridge carries it: [0,255,...], written directly for speed on large fonts.
-std::string byte_array_json(const std::vector<std::uint8_t>& bytes);
+// Byte arrays are binary values; the bridge writes them as arrays of integers 0-255.
+FontJson to_json(const InstallResult& result);
+FontJson to_json(VfExportResult result);
+FontJson to_json(const AdobeFontsProbe& probe);
 
 // An axis map in tag (byte) order, compact: {"wdth":87.5,"wght":650.0}.
 std::string axes_json(const std::map<std::string, float>& axes);

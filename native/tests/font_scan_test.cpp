@@ -185,10 +185,5 @@ TEST(DirectorySummary, ReportsEachRootWithItsLabelAndWhetherItExists) {
                 "/absent\",\"user\",false]]");
 }
 
-TEST(ByteArrayJson, WritesPlainIntegers) {
-  EXPECT_EQ(byte_array_json({}), "[]");
-  EXPECT_EQ(byte_array_json({0, 9, 10, 99, 100, 255}), "[0,9,10,99,100,255]");
-}
-
 }  // namespace
 }  // namespace typestead::fonts

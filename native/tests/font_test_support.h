@@ -132,9 +132,14 @@ inline const fs::path& fixture_fonts() {
     const fs::path script = source_folder() / "fixtures" / "make_fonts.py";
     const ByteVector text = read_bytes(script);
     const auto version = std::hash<std::string>{}(std::string(text.begin(), text.end()));
-    const fs::path target = fs::temp_directory_path() / ("typestead-font-fixtures-" + std::to_string(version));
+#ifdef TYPESTEAD_BUILD_DIR
+    const fs::path parent = TYPESTEAD_BUILD_DIR;
+#else
+    const fs::path parent = fs::temp_directory_path();
+#endif
+    const fs::path target = parent / ("font-fixtures-" + std::to_string(version));
     if (fs::exists(target / "done")) return target;
-    std::string pattern = (fs::temp_directory_path() / "typestead-fixtures-XXXXXX").string();
+    std::string pattern = (parent / "font-fixtures-new-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     const auto made = run_shell(shell_quote(python_with_fonttools()) + " " + shell_quote(script.string()) +
                                 " " + shell_quote(pattern));
@@ -253,7 +258,9 @@ inline ByteVector ascii(const std::string& text) { return ByteVector(text.begin(
 
 // ots-sanitize's verdict on a font file: empty when accepted, else what it printed.
 inline std::string ots_complaints(const fs::path& font) {
-  const auto judged = run_shell("ots-sanitize " + shell_quote(font.string()));
+  // Tests may narrow PATH; the judge is looked up where Debian puts it first.
+  const std::string program = fs::exists("/usr/bin/ots-sanitize") ? "/usr/bin/ots-sanitize" : "ots-sanitize";
+  const auto judged = run_shell(program + " " + shell_quote(font.string()));
   return judged.status == 0 ? std::string() : judged.output.empty() ? "rejected" : judged.output;
 }
 
