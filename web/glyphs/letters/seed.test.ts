@@ -74,7 +74,7 @@ describe('seedParamsFromTypeface', () => {
   const loadBlob = async () => new Uint8Array(bytes);
   // A stand-in measurement that reads only the font's own vertical metrics.
   const os2Measure = (font: Font): TypefaceReading => {
-    const os2 = font.tables.os2 as { sCapHeight: number; sxHeight: number };
+    const os2 = font.tables.os2 as unknown as { sCapHeight: number; sxHeight: number };
     return { capHeight: os2.sCapHeight, xHeight: os2.sxHeight, serif: 'serif', contrast: 3.5, stress: 2 };
   };
 

@@ -7,6 +7,7 @@ import {
   aperture,
   barDiagonalFrame,
   capBody,
+  crossedDiagonals,
   pct1,
   placeApex,
   twoBowlSpine,
@@ -115,7 +116,6 @@ function I(b: LetterBuilder): void {
 
 function J(b: LetterBuilder): void {
   const { yCap, yBase, U, cx } = b.m;
-  capBody(b, 0.5);
   const sx = cx + 0.14 * U;
   const hookY = b.guideBottom(yBase) - 0.2 * CAP;
   b.stem(sx, yCap, hookY, { serifTop: 'both', serifBottom: 'none' });
@@ -263,9 +263,7 @@ function W(b: LetterBuilder): void {
 function X(b: LetterBuilder): void {
   const { yCap, yBase } = b.m;
   const { xLs, xRs } = capBody(b, 0.78);
-  const flush = { top: yCap, bottom: yBase };
-  b.diagonal(xLs, yCap, xRs, yBase, { flush });
-  b.diagonal(xRs, yCap, xLs, yBase, { flush });
+  crossedDiagonals(b, xLs, xRs, yCap, yBase);
   b.serif(xLs, yCap, 'top', 'both');
   b.serif(xRs, yCap, 'top', 'both');
   b.serif(xLs, yBase, 'bottom', 'both');

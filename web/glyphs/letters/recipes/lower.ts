@@ -5,6 +5,7 @@ import {
   aperture,
   ascenderStem,
   barDiagonalFrame,
+  crossedDiagonals,
   lowerBody,
   pct1,
   placeApex,
@@ -246,9 +247,7 @@ function w(b: LetterBuilder): void {
 function x(b: LetterBuilder): void {
   const { yX, yBase } = b.m;
   const { xLs, xRs } = lowerBody(b, 0.9);
-  const flush = { top: yX, bottom: yBase };
-  b.diagonal(xLs, yX, xRs, yBase, { flush });
-  b.diagonal(xRs, yX, xLs, yBase, { flush });
+  crossedDiagonals(b, xLs, xRs, yX, yBase);
 }
 
 function y(b: LetterBuilder): void {

@@ -132,3 +132,10 @@ export function barDiagonalFrame(b: LetterBuilder, xL: number, xR: number, top: 
     clip: { top, bottom, left: xL, right: xR },
   });
 }
+
+/** The two corner-to-corner diagonals of x and X, ending flat on their guides. */
+export function crossedDiagonals(b: LetterBuilder, xLs: number, xRs: number, top: number, bottom: number): void {
+  const flush = { top, bottom };
+  b.diagonal(xLs, top, xRs, bottom, { flush });
+  b.diagonal(xRs, top, xLs, bottom, { flush });
+}
