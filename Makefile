@@ -9,7 +9,8 @@ bootstrap:
 bundle: bootstrap
 	@scripts/build.sh
 
-run: bundle
+# run checks for a display first, then bootstraps and builds itself.
+run:
 	@scripts/run.sh
 
 test: bootstrap

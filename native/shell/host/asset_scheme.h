@@ -1,0 +1,30 @@
+#pragma once
+// Serves the embedded web UI under the app's own scheme. WebKit treats the scheme as secure and
+// CORS-enabled, so the page at typestead-ui://localhost is a secure context and can load its
+// module scripts. Every answer, errors included, carries the content security policy.
+
+#include <webkit/webkit.h>
+
+#include <string>
+
+#include "shell/embedded_assets.h"
+
+namespace typestead {
+
+class AssetScheme {
+ public:
+  AssetScheme(AssetStore store, std::string content_policy)
+      : store_(store), content_policy_(std::move(content_policy)) {}
+
+  // Registers the scheme on `context`; this object must outlive it.
+  void register_on(WebKitWebContext* context);
+
+ private:
+  static void on_request(WebKitURISchemeRequest* request, gpointer self);
+  void answer(WebKitURISchemeRequest* request) const;
+
+  AssetStore store_;
+  std::string content_policy_;
+};
+
+}  // namespace typestead

@@ -1,0 +1,160 @@
+#include "shell/host/bridge_host.h"
+
+#include <memory>
+
+#include "shell/bridge_request.h"
+#include "shell/bridge_scripts.h"
+
+namespace typestead {
+namespace {
+
+const std::string kWorld(kBridgeWorld);
+const std::string kHandler(kBridgeHandler);
+
+std::string take_string(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (value && jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    text = raw;
+    g_free(raw);
+  }
+  if (value) g_object_unref(value);
+  return text;
+}
+
+bool take_bool(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  bool result = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+  if (value) g_object_unref(value);
+  return result;
+}
+
+void add_script(WebKitUserContentManager* manager, std::string_view source, const char* world) {
+  const std::string text(source);
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr,
+                                               nullptr)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+struct PendingEmit {
+  BridgeHost* host;
+  std::string message;
+};
+
+}  // namespace
+
+BridgeHost::BridgeHost(ContentMode mode, CommandRunner commands, ShellFacilities facilities)
+    : mode_(mode), commands_(std::move(commands)), facilities_(std::move(facilities)) {}
+
+void BridgeHost::install(WebKitUserContentManager* manager) {
+  // Connect before registering so no message can arrive unheard.
+  const std::string signal = "script-message-with-reply-received::" + kHandler;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(&BridgeHost::on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler.c_str(),
+                                                                         kWorld.c_str());
+  add_script(manager, kPageBridgeScript, nullptr);
+  add_script(manager, kRelayBridgeScript, kWorld.c_str());
+}
+
+void BridgeHost::attach(WebKitWebView* view) {
+  view_ = view;
+  g_signal_connect(view, "load-changed", G_CALLBACK(&BridgeHost::on_load_changed), this);
+}
+
+gboolean BridgeHost::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                gpointer self) {
+  std::string text = static_cast<BridgeHost*>(self)->answer(message);
+  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+  return TRUE;
+}
+
+std::string BridgeHost::answer(JSCValue* message) {
+  if (!jsc_value_is_object(message)) {
+    return bridge_reply_text(false, json_string("the shell received a call it cannot read"));
+  }
+  CallerFrame caller{take_bool(message, "top"), take_string(message, "url")};
+  const char* view_uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  if (auto refusal = refuse_caller(caller, view_uri ? view_uri : "", mode_)) {
+    return bridge_reply_text(false, json_string(*refusal));
+  }
+
+  auto request = parse_bridge_request(take_string(message, "request"));
+  if (!request) return bridge_reply_text(false, json_string(request.error()));
+
+  BridgeAnswer reply;
+  switch (request->kind) {
+    case BridgeCallKind::command: reply = commands_(request->command, request->args_json); break;
+    case BridgeCallKind::deep_links_current: reply = facilities_.deep_links_current(); break;
+    case BridgeCallKind::updater_check: reply = facilities_.updater_check(); break;
+    case BridgeCallKind::updater_install: reply = facilities_.updater_install(); break;
+    case BridgeCallKind::restart: reply = facilities_.restart(); break;
+  }
+  return bridge_reply_text(reply.ok, reply.json);
+}
+
+void BridgeHost::emit(std::string event, std::string payload_json) {
+  std::string message = "{\"kind\":\"event\",\"event\":" + json_string(event) + ",\"payload\":" +
+                        (payload_json.empty() ? std::string("null") : payload_json) + "}";
+  auto* job = new PendingEmit{this, std::move(message)};
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<PendingEmit*>(data);
+        pending->host->deliver(pending->message);
+        return G_SOURCE_REMOVE;
+      },
+      job, [](gpointer data) { delete static_cast<PendingEmit*>(data); });
+}
+
+void BridgeHost::deliver_deep_links(const std::vector<std::string>& urls) {
+  std::string message = "{\"kind\":\"deep-links\",\"urls\":[";
+  for (size_t i = 0; i < urls.size(); ++i) {
+    if (i) message += ',';
+    message += json_string(urls[i]);
+  }
+  message += "]}";
+  if (view_) {
+    std::string script = shell_event_script(message);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, kWorld.c_str(), nullptr, nullptr, nullptr,
+                                        nullptr);
+  }
+}
+
+void BridgeHost::deliver(const std::string& message_json) {
+  if (!view_ || !page_loaded_) {
+    std::lock_guard lock(pending_mutex_);
+    pending_.push_back(message_json);
+    return;
+  }
+  std::string script = shell_event_script(message_json);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, kWorld.c_str(), nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void BridgeHost::flush_pending() {
+  std::vector<std::string> waiting;
+  {
+    std::lock_guard lock(pending_mutex_);
+    waiting.swap(pending_);
+  }
+  for (const std::string& message : waiting) deliver(message);
+}
+
+void BridgeHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* host = static_cast<BridgeHost*>(self);
+  if (event == WEBKIT_LOAD_STARTED) host->page_loaded_ = false;
+  if (event == WEBKIT_LOAD_FINISHED) {
+    host->page_loaded_ = true;
+    host->flush_pending();
+  }
+}
+
+}  // namespace typestead

@@ -1,0 +1,60 @@
+#pragma once
+// The command bridge inside the window: receives the page's calls through the relay's message
+// handler, checks who is calling, answers, and delivers shell events to the page.
+
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fonts/command_table.h"
+#include "shell/frame_policy.h"
+
+namespace typestead {
+
+using CommandRunner = std::function<BridgeAnswer(std::string_view name, std::string_view args_json)>;
+
+// What the page reaches besides the command table: deep links, the updater and restart.
+struct ShellFacilities {
+  std::function<BridgeAnswer()> deep_links_current;
+  std::function<BridgeAnswer()> updater_check;
+  std::function<BridgeAnswer()> updater_install;
+  std::function<BridgeAnswer()> restart;
+};
+
+class BridgeHost {
+ public:
+  BridgeHost(ContentMode mode, CommandRunner commands, ShellFacilities facilities);
+
+  // Installs the injected scripts and the message handler into the view's content manager.
+  void install(WebKitUserContentManager* manager);
+  // The view whose main frame may call; events go to its page.
+  void attach(WebKitWebView* view);
+
+  // Sends a shell event to the page. Safe from any thread: the delivery runs on the main thread,
+  // and waits until the page has loaded.
+  void emit(std::string event, std::string payload_json);
+  // Sends newly opened deep links to the running page (main thread).
+  void deliver_deep_links(const std::vector<std::string>& urls);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  std::string answer(JSCValue* message);
+  void deliver(const std::string& message_json);
+  void flush_pending();
+
+  ContentMode mode_;
+  CommandRunner commands_;
+  ShellFacilities facilities_;
+  WebKitWebView* view_ = nullptr;
+  bool page_loaded_ = false;
+  std::mutex pending_mutex_;
+  std::vector<std::string> pending_;  // event messages waiting for the page
+};
+
+}  // namespace typestead

@@ -1,0 +1,105 @@
+// typestead-student: the desktop shell. Prepares the process, then builds and runs the shell:
+// deep links, the command handler, the set-up hook, the window, the run loop.
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts/command_table.h"
+#include "shell/app_identity.h"
+#include "shell/engine_supervisor.h"
+#include "shell/host/shell_app.h"
+
+namespace {
+
+// A launcher may start us with standard streams closed; anything opened later would then take
+// descriptor 0, 1 or 2 and receive stray output. Parking them on /dev/null prevents that.
+void reopen_closed_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
+// The command table, the engine and the Exit path, plugged into the shell.
+typestead::ShellHooks shell_hooks() {
+  auto context = std::make_shared<typestead::CommandContext>();
+  typestead::ShellHooks hooks;
+  hooks.commands = [context](std::string_view name, std::string_view args_json) {
+    return typestead::dispatch_command(*context, name, args_json);
+  };
+  hooks.start_services = [context](typestead::StateRegistry& state, typestead::BridgeHost& bridge) {
+    context->emit = [&bridge](std::string_view event, std::string_view payload_json) {
+      bridge.emit(std::string(event), std::string(payload_json));
+    };
+    typestead::SupervisorOptions options;
+    options.bundle_identifier = std::string(typestead::kBundleIdentifier);
+    state.manage(typestead::start_engine(options));
+    context->engine = state.try_get<typestead::EngineState>();
+  };
+  hooks.on_exit = [](typestead::StateRegistry& state) {
+    if (auto engine = state.try_get<typestead::EngineState>()) engine->stop();
+  };
+  return hooks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  reopen_closed_standard_streams();
+  // A write to a socket or pipe whose reader has gone must return an error, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  pthread_setname_np(pthread_self(), "main");
+
+  // "--dev" loads the UI from the development server instead of the embedded build.
+  typestead::ContentMode mode = typestead::ContentMode::embedded;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--dev") == 0) {
+      mode = typestead::ContentMode::development;
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+
+  if (!gtk_init_check()) {
+    std::fprintf(stderr,
+                 "Typestead Student needs a graphical display, and none could be opened "
+                 "(DISPLAY and WAYLAND_DISPLAY are unset or unreachable).\n");
+    return 1;
+  }
+
+  int status = 0;
+  bool restart = false;
+  {
+    typestead::ShellApp app(mode, shell_hooks());
+    status = app.run(static_cast<int>(args.size()), args.data());
+    restart = app.restart_requested();
+  }
+
+  if (restart) {
+    // The Exit path has run (the engine is stopped); start afresh as the same program.
+    std::string self = "/proc/self/exe";
+    std::vector<char*> again{argv[0]};
+    if (mode == typestead::ContentMode::development) again.push_back(const_cast<char*>("--dev"));
+    again.push_back(nullptr);
+    execv(self.c_str(), again.data());
+    std::fprintf(stderr, "[typestead] restart failed: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
+}

@@ -1,0 +1,172 @@
+#include "shell/host/shell_app.h"
+
+#include <glib-unix.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "shell/app_identity.h"
+#include "shell/bridge_request.h"
+#include "shell/bridge_scripts.h"
+#include "shell/content_policy.h"
+#include "shell/embedded_assets.h"
+#include "shell/host/window_policy.h"
+#include "platform/app_paths.h"
+
+namespace typestead {
+namespace {
+
+// Facilities the set-up hook registers in the student edition; their presence in the state
+// registry is what lets the page use them.
+struct UpdateFacility {};
+struct RestartFacility {};
+
+const std::string kAppId(kBundleIdentifier);
+
+}  // namespace
+
+ShellApp::ShellApp(ContentMode mode, ShellHooks hooks) : mode_(mode), hooks_(std::move(hooks)) {}
+
+ShellApp::~ShellApp() {
+  if (app_) g_object_unref(app_);
+}
+
+int ShellApp::run(int argc, char** argv) {
+  app_ = gtk_application_new(kAppId.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+  // Deep links: every command line (this launch's, or one forwarded from a later launch) is read
+  // for links of the app's scheme.
+  g_signal_connect(app_, "command-line", G_CALLBACK(&ShellApp::on_command_line), this);
+  // The command handler and the facilities the page reaches.
+  ShellFacilities facilities{
+      .deep_links_current =
+          [this] {
+            std::string json = "[";
+            const auto& links = deep_links_.current();
+            for (size_t i = 0; i < links.size(); ++i) json += (i ? "," : "") + json_string(links[i]);
+            deep_links_.page_loaded();
+            return BridgeAnswer{true, json + "]"};
+          },
+      .updater_check = [this] { return updater_unavailable(); },
+      .updater_install = [this] { return updater_unavailable(); },
+      .restart = [this] { return request_restart(); },
+  };
+  bridge_ = std::make_unique<BridgeHost>(mode_, hooks_.commands, std::move(facilities));
+  g_signal_connect(app_, "startup", G_CALLBACK(&ShellApp::on_startup), this);
+  g_signal_connect(app_, "shutdown", G_CALLBACK(&ShellApp::on_shutdown), this);
+  return g_application_run(G_APPLICATION(app_), argc, argv);
+}
+
+void ShellApp::on_startup(GApplication*, gpointer self) {
+  auto* shell = static_cast<ShellApp*>(self);
+  // Only the primary instance gets here. The scheme must exist before the first view loads.
+  auto scripts = injected_start_up_scripts();
+  shell->assets_ = std::make_unique<AssetScheme>(AssetStore(embedded_web_assets()),
+                                                 content_policy_with_scripts(scripts));
+  shell->assets_->register_on(webkit_web_context_get_default());
+  // A session logout or Ctrl-C quits in order, so the Exit path still stops the engine.
+  g_unix_signal_add(SIGTERM, &ShellApp::on_quit_signal, shell);
+  g_unix_signal_add(SIGINT, &ShellApp::on_quit_signal, shell);
+  g_unix_signal_add(SIGHUP, &ShellApp::on_quit_signal, shell);
+}
+
+gboolean ShellApp::on_quit_signal(gpointer self) {
+  auto* shell = static_cast<ShellApp*>(self);
+  g_application_quit(G_APPLICATION(shell->app_));
+  return G_SOURCE_CONTINUE;
+}
+
+int ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self) {
+  auto* shell = static_cast<ShellApp*>(self);
+  int argc = 0;
+  char** argv = g_application_command_line_get_arguments(command_line, &argc);
+  std::vector<std::string> links;
+  for (int i = 1; i < argc; ++i) {
+    if (is_deep_link(argv[i], kDeepLinkScheme)) links.emplace_back(argv[i]);
+  }
+  g_strfreev(argv);
+
+  std::vector<std::string> deliver_now = shell->deep_links_.receive(std::move(links));
+  if (!shell->window_) {
+    shell->create_window();
+    shell->run_set_up_hook();
+  } else {
+    gtk_window_present(GTK_WINDOW(shell->window_));
+  }
+  if (!deliver_now.empty()) shell->bridge_->deliver_deep_links(deliver_now);
+  return 0;
+}
+
+void ShellApp::create_window() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  bridge_->install(content);
+  install_test_hook(content);
+
+  // The page's local storage is the user's library, recipes and designs: keep it in the app's
+  // data folder rather than a folder named after the executable.
+  auto data = platform::app_data_directory(kBundleIdentifier);
+  WebKitNetworkSession* session =
+      data ? webkit_network_session_new((*data / "webview").c_str(), (*data / "webview-cache").c_str())
+           : webkit_network_session_get_default();
+
+  WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
+                                                     "network-session", session, nullptr));
+  g_object_unref(content);
+  if (data) g_object_unref(session);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, mode_ == ContentMode::development);
+  keep_view_on_app_content(view, mode_);
+  bridge_->attach(view);
+
+  window_ = gtk_application_window_new(app_);
+  const std::string title(kProductName);
+  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), kWindowWidth, kWindowHeight);
+  gtk_widget_set_size_request(window_, kWindowMinWidth, kWindowMinHeight);
+  gtk_window_set_icon_name(GTK_WINDOW(window_), kAppId.c_str());
+  gtk_window_set_child(GTK_WINDOW(window_), GTK_WIDGET(view));
+
+  const std::string start(mode_ == ContentMode::development ? kDevServerPage : kStartPage);
+  webkit_web_view_load_uri(view, start.c_str());
+  gtk_window_present(GTK_WINDOW(window_));
+}
+
+void ShellApp::run_set_up_hook() {
+  if (is_student_edition()) {
+    state_.manage(UpdateFacility{});
+    state_.manage(RestartFacility{});
+  }
+  if (hooks_.start_services) hooks_.start_services(state_, *bridge_);
+}
+
+BridgeAnswer ShellApp::updater_unavailable() const {
+  if (!state_.try_get<UpdateFacility>()) {
+    return {false, json_string("updates are not available in this edition of Typestead Student")};
+  }
+  return {false, json_string("The update service is not available in this version of Typestead Student yet.")};
+}
+
+BridgeAnswer ShellApp::request_restart() {
+  if (!state_.try_get<RestartFacility>()) {
+    return {false, json_string("restart is not available in this edition of Typestead Student")};
+  }
+  restart_requested_ = true;
+  // Answer the page first; the quit runs from the loop right after.
+  g_idle_add(
+      [](gpointer app) -> gboolean {
+        g_application_quit(G_APPLICATION(app));
+        return G_SOURCE_REMOVE;
+      },
+      app_);
+  return {true, "null"};
+}
+
+void ShellApp::on_shutdown(GApplication*, gpointer self) {
+  auto* shell = static_cast<ShellApp*>(self);
+  if (shell->exited_) return;
+  shell->exited_ = true;
+  if (shell->hooks_.on_exit) shell->hooks_.on_exit(shell->state_);
+}
+
+}  // namespace typestead

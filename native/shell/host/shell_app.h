@@ -1,0 +1,66 @@
+#pragma once
+// The application: one GtkApplication instance per user session holding the window "main".
+// A second launch (for example a "typestead-student:" link opened from a browser) hands its
+// command line to the running instance and ends.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/deep_link_queue.h"
+#include "shell/frame_policy.h"
+#include "shell/host/asset_scheme.h"
+#include "shell/host/bridge_host.h"
+#include "shell/state_registry.h"
+
+namespace typestead {
+
+// What the rest of the shell plugs in.
+struct ShellHooks {
+  CommandRunner commands;
+  // The set-up hook's own work after the facilities are registered: starting the engine. Runs on
+  // the main thread right after the window exists; the page gets no answers until it returns.
+  std::function<void(StateRegistry&, BridgeHost&)> start_services;
+  // The Exit path: the run loop is ending (quit, last window closed, SIGTERM, SIGINT).
+  std::function<void(StateRegistry&)> on_exit;
+};
+
+class ShellApp {
+ public:
+  ShellApp(ContentMode mode, ShellHooks hooks);
+  ~ShellApp();
+
+  // Runs until the application quits; answers the exit status.
+  int run(int argc, char** argv);
+  // True when the page asked for a restart; the caller re-executes the program after run().
+  bool restart_requested() const { return restart_requested_; }
+
+  StateRegistry& state() { return state_; }
+
+ private:
+  static void on_startup(GApplication*, gpointer self);
+  static int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
+  static void on_shutdown(GApplication*, gpointer self);
+  static gboolean on_quit_signal(gpointer self);
+
+  void create_window();
+  void run_set_up_hook();
+  BridgeAnswer updater_unavailable() const;
+  BridgeAnswer request_restart();
+
+  ContentMode mode_;
+  ShellHooks hooks_;
+  StateRegistry state_;
+  DeepLinkQueue deep_links_;
+  std::unique_ptr<AssetScheme> assets_;
+  std::unique_ptr<BridgeHost> bridge_;
+  GtkApplication* app_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  bool restart_requested_ = false;
+  bool exited_ = false;
+};
+
+}  // namespace typestead

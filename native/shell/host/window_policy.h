@@ -1,0 +1,19 @@
+#pragma once
+// Keeps the window on the app's own content: navigations elsewhere are refused (outside links
+// go through `open_external`), new windows are refused, and a document that is not the app's
+// (a blob: or data: file the page hands over) is saved as a download instead of replacing the UI.
+
+#include <webkit/webkit.h>
+
+#include "shell/frame_policy.h"
+
+namespace typestead {
+
+void keep_view_on_app_content(WebKitWebView* view, ContentMode mode);
+
+// Test runs only: when TYPESTEAD_TEST_HOOK_SCRIPT and TYPESTEAD_TEST_HOOK_REPORT name files, the
+// script is injected into the page and whatever it posts to `typesteadTestReport` is appended
+// to the report file, one JSON line per message. Off unless both are set.
+void install_test_hook(WebKitUserContentManager* manager);
+
+}  // namespace typestead
