@@ -10,6 +10,8 @@ const engineProxy = process.env.TYPESTEAD_ENGINE_URL
   ? {
       '/api': {
         target: process.env.TYPESTEAD_ENGINE_URL,
+        // The engine answers only requests addressed to its own loopback host and port.
+        changeOrigin: true,
         headers: process.env.TYPESTEAD_API_TOKEN ? { 'x-typestead-token': process.env.TYPESTEAD_API_TOKEN } : undefined,
       },
     }

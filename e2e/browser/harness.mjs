@@ -84,8 +84,19 @@ export async function startEngine() {
   };
 }
 
+function portIsFree(port) {
+  return new Promise((resolve) => {
+    const probe = createServer();
+    probe.once('error', () => resolve(false));
+    probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
+  });
+}
+
 /** Serves web/dist (built beforehand) on 5175 with "/api" forwarded to the engine. */
 export async function startPreview(engine) {
+  if (!(await portIsFree(5175))) {
+    throw new Error('Port 5175 is taken by another process; the browser tests need it for the preview server.');
+  }
   const child = spawn(join(WEB, 'node_modules', '.bin', 'vite'), ['preview', '--port', '5175', '--strictPort', '--host', '127.0.0.1'], {
     cwd: WEB,
     env: { ...process.env, TYPESTEAD_ENGINE_URL: engine.url, TYPESTEAD_API_TOKEN: engine.token },

@@ -1,6 +1,6 @@
 // The one root view: header, stage, footer, the two drawers and every overlay, wired to the hash
 // routes, deep links, page-wide drops and keys.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { IN_SHELL, shellBridge } from '../bridge/shell';
 import { accessKind, scanLibrary } from '../library/access';
 import { AccessDialog } from '../library/AccessDialog';
@@ -25,6 +25,15 @@ import { Toast, useToast } from './Toast';
 import { useLibrarySources } from './useLibrarySources';
 import { useOverlayRoutes } from './useOverlayRoutes';
 import { usePageDrop } from './usePageDrop';
+
+/** Marks which overlay is open, whatever surface fills it; it adds no box of its own. */
+function Overlay({ name, children }: { name: string; children: ReactNode }) {
+  return (
+    <div data-overlay={name} style={{ display: 'contents' }}>
+      {children}
+    </div>
+  );
+}
 
 function isTextEntry(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
@@ -293,26 +302,50 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
             onClose={() => setAccessOpen(false)}
           />
         )}
-        {!accessOpen && fonts.length > 0 && <Slot name="coachTour" />}
-        {galleryOpen && <Slot name="gallery" onClose={() => setGalleryOpen(false)} />}
-        {glyphOpen && <Slot name="glyphStudio" font={picked} onClose={() => setGlyphOpen(false)} />}
-        {flags.learn && <Slot name="learn" primer={routeParam(hash, 'learn')} onClose={() => routes.close('learn')} />}
-        {flags.editorial && (
-          <Slot name="editorial" slug={routeParam(hash, 'editorial')} onClose={() => routes.close('editorial')} />
+        {!accessOpen && fonts.length > 0 && (
+          <Overlay name="coach-tour">
+            <Slot name="coachTour" />
+          </Overlay>
         )}
-        {flags.mentor && <Slot name="mentor" onClose={() => routes.close('mentor')} />}
+        {galleryOpen && (
+          <Overlay name="gallery">
+            <Slot name="gallery" onClose={() => setGalleryOpen(false)} />
+          </Overlay>
+        )}
+        {glyphOpen && (
+          <Overlay name="glyph-studio">
+            <Slot name="glyphStudio" font={picked} onClose={() => setGlyphOpen(false)} />
+          </Overlay>
+        )}
+        {flags.learn && (
+          <Overlay name="learn">
+            <Slot name="learn" primer={routeParam(hash, 'learn')} onClose={() => routes.close('learn')} />
+          </Overlay>
+        )}
+        {flags.editorial && (
+          <Overlay name="editorial">
+            <Slot name="editorial" slug={routeParam(hash, 'editorial')} onClose={() => routes.close('editorial')} />
+          </Overlay>
+        )}
+        {flags.mentor && (
+          <Overlay name="mentor">
+            <Slot name="mentor" onClose={() => routes.close('mentor')} />
+          </Overlay>
+        )}
         <Slot name="updateNotice" />
         {flags.color && (
-          <Slot
-            name="colorLab"
-            onClose={() => routes.close('color')}
-            onPairType={(hex) => {
-              routes.close('color');
-              openVision();
-              recordAction('color-pair-type');
-              emit(COLOR_CONTEXT_EVENT, { hex });
-            }}
-          />
+          <Overlay name="color">
+            <Slot
+              name="colorLab"
+              onClose={() => routes.close('color')}
+              onPairType={(hex) => {
+                routes.close('color');
+                openVision();
+                recordAction('color-pair-type');
+                emit(COLOR_CONTEXT_EVENT, { hex });
+              }}
+            />
+          </Overlay>
         )}
         <Toast text={toast.text} />
         <LinkNotice />
