@@ -9,7 +9,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libfreetype-dev libfontconfig-dev nlohmann-json3-dev
   libbrotli-dev brotli libsodium-dev libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev
-  python3 python3-fonttools python3-freetype opentype-sanitizer woff2 unzip
+  python3 python3-fonttools python3-freetype opentype-sanitizer woff2 unzip libharfbuzz-bin
   chromium xvfb xauth x11-utils imagemagick libsecret-tools
   nodejs npm
 )

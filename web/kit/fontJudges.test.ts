@@ -1,6 +1,6 @@
 // The fonts the kit writes, judged by the tools type engineers trust: fontTools (its instancer as
 // the reference, and its strict checksum reading), FreeType (loading every glyph), ots-sanitize
-// (the sanitizer browsers run) and unzip. Skipped, with the missing tools named, only where those
+// (the sanitizer browsers run), HarfBuzz (shaping the variable font at the same location) and unzip. Skipped, with the missing tools named, only where those
 // tools are not installed; `make bootstrap` installs them.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -34,7 +34,7 @@ function hasProgram(name: string): boolean {
 const python = findPython();
 const missing = [
   ...(python ? [] : ['python3 with fontTools and freetype (python3-fonttools, python3-freetype)']),
-  ...['ots-sanitize', 'woff2_decompress', 'unzip'].filter((p) => !hasProgram(p)),
+  ...['ots-sanitize', 'woff2_decompress', 'unzip', 'hb-shape'].filter((p) => !hasProgram(p)),
 ];
 const suiteName = missing.length
   ? `font judges (SKIPPED: missing ${missing.join(', ')}; run make bootstrap)`
@@ -174,6 +174,39 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       const features = (path: string) =>
         judge<{ features: [string, [string, string][]][] }>('features', path).features.filter(([, subs]) => subs.length > 0);
       expect(features(ours)).toEqual(features(theirs));
+    }, 30_000);
+
+    interface ShapedGlyph {
+      g: number;
+      cl: number;
+      dx: number;
+      dy: number;
+      ax: number;
+      ay: number;
+    }
+    const shape = (path: string, text: string, variations?: Record<string, number>): ShapedGlyph[] => {
+      const args = ['--output-format=json', '--no-glyph-names', path, text];
+      if (variations) args.push(`--variations=${Object.entries(variations).map(([t, v]) => `${t}=${v}`).join(',')}`);
+      return JSON.parse(execFileSync('hb-shape', args, { encoding: 'utf8' }));
+    };
+
+    it.each([
+      ['Roboto Flex bold and condensed', 'robotoFlex', { wght: 700, wdth: 80, opsz: 40 }],
+      ['Roboto Flex light and wide', 'robotoFlex', { wght: 200, wdth: 140, GRAD: 100 }],
+      ['Fraunces soft', 'fraunces', { wght: 300, SOFT: 80, opsz: 72 }],
+    ])('kerns and places marks as HarfBuzz does on the variable font: %s', (id, font, location) => {
+      const path = join(work, `shape-${id.replace(/\W+/g, '-')}.ttf`);
+      writeFileSync(path, instanceVariableFont(readFileSync(fonts[font]), location)!.bytes);
+      for (const text of ['AVATAR To Wa Ty LT yo “P.” F. r, 7/4', 'Tête-à-tête, naïve café', 'q\u0308x\u0301 n\u0323']) {
+        const ours = shape(path, text);
+        const truth = shape(fonts[font], text, location);
+        expect(ours.map((g) => [g.g, g.cl])).toEqual(truth.map((g) => [g.g, g.cl]));
+        ours.forEach((g, i) => {
+          for (const k of ['dx', 'dy', 'ax', 'ay'] as const) {
+            expect(Math.abs(g[k] - truth[i][k]), `${text}: glyph ${i} ${k}`).toBeLessThanOrEqual(1);
+          }
+        });
+      }
     }, 30_000);
 
     it('does not touch its input: the same bytes instance the same way twice', () => {

@@ -17,6 +17,7 @@ import {
 import { readGlyphVariations, readGvar, tupleScalar, type GvarTable } from './gvar';
 import { interpolateUntouched } from './iup';
 import { pinFeatureVariations } from './featureVariations';
+import { pinPositionDeltas } from './positionDeltas';
 import { assembleFont, readDirectory, readTables } from './sfnt';
 
 export interface InstanceResult {
@@ -296,12 +297,20 @@ export function instanceVariableFont(bytes: Uint8Array, requested: Record<string
   out.set('head', updatedHead(tables.get('head')!, font));
   const os2 = tables.get('OS/2');
   if (os2) out.set('OS/2', updatedOs2(os2, location.applied));
-  const gdef = tables.get('GDEF');
-  if (gdef) out.set('GDEF', withoutVariationStore(gdef));
   for (const tag of ['GSUB', 'GPOS']) {
     const layout = tables.get(tag);
     if (layout) out.set(tag, pinFeatureVariations(layout, location.coords));
   }
+  const gdef = tables.get('GDEF');
+  const gpos = out.get('GPOS');
+  if (gdef && gpos) {
+    try {
+      out.set('GPOS', pinPositionDeltas(gpos, gdef, location.coords));
+    } catch {
+      // Damaged variation data leaves the default master's positioning, which still works.
+    }
+  }
+  if (gdef) out.set('GDEF', withoutVariationStore(gdef));
   const post = tables.get('post');
   if (post && 'slnt' in location.applied) out.set('post', updatedPost(post, location.applied.slnt));
 
@@ -348,9 +357,9 @@ function updatedOs2(os2: Uint8Array, applied: Record<string, number>): Uint8Arra
 }
 
 /**
- * GDEF 1.3 points at the variation store that feeds the positioning deltas. Without "fvar" that
- * store makes the font invalid for browsers' sanitizers, so the link is cut: the positioning keeps
- * its default-location values.
+ * GDEF 1.3 points at the variation store that feeds the positioning deltas. Once they are applied
+ * the store has nothing left to do, and without "fvar" it makes the font invalid for browsers'
+ * sanitizers, so the link is cut.
  */
 function withoutVariationStore(gdef: Uint8Array): Uint8Array {
   const r = new ByteReader(gdef);
