@@ -20,19 +20,26 @@ test('a start on "#/color" opens the color lab and not the mentor; closing clear
   assert.equal(await page.locator('[data-overlay="color"]').count(), 0);
 });
 
-test('two uploaded fonts are listed, searchable and drawable', async (t) => {
+test('two uploaded fonts are listed before the catalogue, searchable and drawable', async (t) => {
   const { page, errors } = await openBareFrame(t, { skipAccess: false });
   const fonts = [await fixtureFont(page, 'Chewy-Regular.ttf'), await fixtureFont(page, 'InstrumentSerif-Italic.ttf')];
   await page.getByLabel('upload font files').setInputFiles(fonts);
-  await page.getByTestId('status-line').filter({ hasText: '2 typefaces on file' }).waitFor();
+  // The two uploads, then the catalogue's three faces (two static weights and one variable face).
+  await page.getByTestId('status-line').filter({ hasText: '5 typefaces on file' }).waitFor();
 
   await page.keyboard.press('/');
   const drawer = page.getByLabel('Library', { exact: true });
   await drawer.locator('.font-row').first().waitFor();
-  assert.deepEqual(await drawer.locator('.font-row-family').allTextContents(), ['Chewy-Regular', 'InstrumentSerif-Italic']);
+  assert.deepEqual(await drawer.locator('.font-row-family').allTextContents(), [
+    'Chewy-Regular',
+    'InstrumentSerif-Italic',
+    'Fixture Sans',
+    'Fixture Sans',
+    'Fixture Flex',
+  ]);
 
   const search = drawer.getByRole('searchbox');
-  assert.equal(await search.getAttribute('placeholder'), 'search 2 typefaces');
+  assert.equal(await search.getAttribute('placeholder'), 'search 5 typefaces');
   await search.fill('SERIF');
   await page.waitForFunction(() => document.querySelectorAll('.font-row').length === 1);
   assert.deepEqual(await drawer.locator('.font-row-family').allTextContents(), ['InstrumentSerif-Italic']);
@@ -57,10 +64,8 @@ test('a dropped recipe file reaches the recipe import, a dropped picture gets ad
 
   const recipe = JSON.stringify({ schemaVersion: 1, source: { family: 'Chewy', style: 'Regular', postscriptName: 'Chewy-Regular' }, tuning: { tracking: 0.02 } });
   await drop([{ name: 'shot.png', type: 'image/png', body: 'x' }, { name: 'recipe.JSON', type: 'application/json', body: recipe }]);
-  const toast = page.getByRole('status');
-  await page.waitForFunction(() => !document.querySelector('[role="status"]')?.textContent?.startsWith('drop pictures'));
-  const text = await toast.textContent();
-  assert.doesNotMatch(text, /drop pictures|only a recipe\.json|is a font file|drop documents/);
+  // The library is empty, so the import finds the recipe but not its face.
+  await page.getByRole('status').filter({ hasText: 'recipe is for Chewy. install it and try again.' }).waitFor();
 });
 
 test('an uncaught error shows the crash screen and "send report" reaches the engine', async (t) => {

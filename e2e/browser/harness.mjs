@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -61,13 +62,44 @@ function stop(child) {
   });
 }
 
+/** A stand-in for the font catalogue upstream: two families, one of them variable. */
+export const FAKE_CATALOG = {
+  axisRegistry: [{ tag: 'wght', displayName: 'Weight' }],
+  familyMetadataList: [
+    { family: 'Fixture Sans', fonts: { '400': {}, '700': {} } },
+    { family: 'Fixture Flex', axes: [{ tag: 'wght', min: 100, max: 900, defaultValue: 400 }] },
+  ],
+};
+
+function startFakeUpstream() {
+  return new Promise((resolve) => {
+    const server = http.createServer((req, res) => {
+      if (req.url.startsWith('/metadata/fonts')) {
+        res.writeHead(200, { 'content-type': 'application/json' });
+        res.end(`)]}'\n${JSON.stringify(FAKE_CATALOG)}`);
+      } else {
+        res.writeHead(404).end();
+      }
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
 export async function startEngine() {
+  const upstream = await startFakeUpstream();
   const port = await freePort();
   const token = `e2e-${Math.random().toString(36).slice(2)}`;
   const dataDir = mkdtempSync(join(tmpdir(), 'typestead-e2e-engine-'));
   const child = spawn(process.execPath, [join(ROOT, 'engine', 'server.mjs')], {
     cwd: join(ROOT, 'engine'),
-    env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'test' },
+    env: {
+      ...process.env,
+      PORT: String(port),
+      TYPESTEAD_API_TOKEN: token,
+      TYPESTEAD_DATA_DIR: dataDir,
+      NODE_ENV: 'test',
+      TYPESTEAD_GOOGLE_FONTS_METADATA_URL: `http://127.0.0.1:${upstream.address().port}/metadata/fonts`,
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   track(child, 'engine');
@@ -79,6 +111,7 @@ export async function startEngine() {
     dataDir,
     async close() {
       await stop(child);
+      await new Promise((r) => upstream.close(r));
       rmSync(dataDir, { recursive: true, force: true });
     },
   };

@@ -1,0 +1,77 @@
+// A scripted stand-in for the shell's bridge object, installed before any page script runs, so the
+// page takes its in-app paths in plain Chromium: native scan, byte loading, the watcher event,
+// deep links and the engine client talking to the real engine with its token.
+
+/** Runs in the page. `setup` is serialisable: engine address, records, files and launch links. */
+export function installFakeShell(setup) {
+  const calls = [];
+  const listeners = new Map();
+  const linkListeners = [];
+  let records = setup.records;
+  window.__fakeShell = {
+    calls,
+    setRecords(next) {
+      records = next;
+    },
+    emit(event, payload) {
+      (listeners.get(event) ?? []).forEach((cb) => cb(payload));
+    },
+    openLinks(urls) {
+      linkListeners.forEach((cb) => cb(urls));
+    },
+  };
+  window.typesteadShell = Object.freeze({
+    async invoke(command, args) {
+      calls.push([command, args ?? null]);
+      switch (command) {
+        case 'engine_port':
+          return setup.enginePort;
+        case 'engine_token':
+          return setup.token;
+        case 'scan_fonts':
+          return records;
+        case 'start_watching':
+          return null;
+        case 'load_font_bytes': {
+          const file = setup.files[args.id];
+          if (!file) throw new Error(`font file is gone: ${args.id}`);
+          return Array.from(new Uint8Array(await (await fetch(file)).arrayBuffer()));
+        }
+        default:
+          throw new Error(`unknown command: ${command}`);
+      }
+    },
+    listen(event, cb) {
+      const list = listeners.get(event) ?? [];
+      list.push(cb);
+      listeners.set(event, list);
+      return () => list.splice(list.indexOf(cb), 1);
+    },
+    deepLinks: {
+      current: async () => setup.launchLinks,
+      onOpen(cb) {
+        linkListeners.push(cb);
+        return () => linkListeners.splice(linkListeners.indexOf(cb), 1);
+      },
+    },
+    updater: { check: async () => null, downloadAndInstall: async () => {} },
+    restart: async () => {},
+  });
+}
+
+export function nativeRecord(file, family, style, postscriptName) {
+  return {
+    id: `/fonts/${file}#0`,
+    postscript_name: postscriptName,
+    full_name: `${family} ${style}`,
+    family,
+    style,
+    source: 'user',
+    path: `/fonts/${file}`,
+    face_index: 0,
+    format: 'ttf',
+    axes: [],
+    x_height_ratio: 0.5,
+    cap_height_ratio: 0.7,
+  };
+}
