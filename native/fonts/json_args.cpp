@@ -132,12 +132,16 @@ class ArgumentBuilder : public nlohmann::json_sax<Json> {
   }
 };
 
+std::string size_text(std::size_t bytes) {
+  return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
-std::expected<ParsedArguments, std::string> parse_arguments(std::string_view text) {
-  if (text.size() > kMaxArgumentText) {
-    return std::unexpected("the arguments are too large (" + std::to_string(text.size() >> 20) +
-                           " MB; at most " + std::to_string(kMaxArgumentText >> 20) + " MB)");
+std::expected<ParsedArguments, std::string> parse_arguments(std::string_view text, std::size_t max_size) {
+  if (text.size() > max_size) {
+    return std::unexpected("the arguments are too large (" + size_text(text.size()) + "; at most " +
+                           size_text(max_size) + ")");
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return ParsedArguments{Json::object(), {}};
 

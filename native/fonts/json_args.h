@@ -23,7 +23,8 @@ struct ParsedArguments {
 
 // Empty text reads as an empty object. Arrays whose elements are all integers 0-255 are kept as
 // binary values, so that a font sent as bytes costs one byte per byte in memory.
-std::expected<ParsedArguments, std::string> parse_arguments(std::string_view text);
+std::expected<ParsedArguments, std::string> parse_arguments(std::string_view text,
+                                                            std::size_t max_size = kMaxArgumentText);
 
 // "a string", "a number", "an array", ... for error texts.
 std::string json_kind(const Json& value);

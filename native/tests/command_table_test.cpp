@@ -106,10 +106,11 @@ TEST(CommandTable, DeeplyNestedArgumentsAreRefusedNotOverflowed) {
 }
 
 TEST(CommandTable, OversizedArgumentTextIsRefusedBeforeParsing) {
-  // A view over memory that is never read: the size alone decides.
-  std::string big(kMaxArgumentText + 1, ' ');
-  EXPECT_EQ(error_text(call("engine_port", big)), "command engine_port: the arguments are too large (512 MB; at most "
-                                                  "512 MB)");
+  // Not even valid JSON: the size alone decides.
+  auto parsed = parse_arguments(std::string(1025, '['), 1024);
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error(), "the arguments are too large (1025 bytes; at most 1024 bytes)");
+  EXPECT_TRUE(parse_arguments("{\"a\": \"" + std::string(1000, 'x') + "\"}", 1024).has_value());
 }
 
 TEST(CommandTable, EmptyArgumentTextReadsAsNoArguments) {

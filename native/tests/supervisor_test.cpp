@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <regex>
@@ -195,6 +196,9 @@ TEST_F(Supervisor, AnEngineThatExitsAtOnceTimesOutAndIsReaped) {
   EXPECT_EQ(s.state.error, "engine did not answer within 1s; see " + (bundle.data() / "engine.log").string());
   EXPECT_TRUE(s.state.log_path.has_value());
   EXPECT_TRUE(fs::exists(bundle.data() / "started.json"));
+  // No child of ours is left, not even as a zombie.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(Supervisor, AnEngineLogDirectoryInTheWayDiscardsTheOutput) {
