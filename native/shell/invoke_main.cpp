@@ -3,8 +3,6 @@
 // arguments from standard input, for font bytes that outgrow a command line.
 #include <csignal>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "fonts/command_table.h"
@@ -29,7 +27,9 @@ int main(int argc, char** argv) {
 
   std::string args = argc == 3 ? argv[2] : "";
   if (args == "-") {
-    args.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    args.clear();
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) args.append(buffer, n);
   }
 
   typestead::CommandContext ctx;

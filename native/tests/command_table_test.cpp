@@ -294,3 +294,87 @@ TEST(EngineCommands, AnswerFromTheStoredRecord) {
 
 }  // namespace
 }  // namespace typestead
+
+namespace typestead {
+namespace {
+
+// ---- the argument reader against the JSON library as judge -----------------------------------
+
+// Reals compared at single precision, the precision of the bridge.
+nlohmann::json narrowed(nlohmann::json value) {
+  std::function<void(nlohmann::json&)> narrow = [&](nlohmann::json& v) {
+    if (v.is_number_float()) v = static_cast<double>(static_cast<float>(v.get<double>()));
+    if (!v.is_structured()) return;
+    for (auto& child : v) narrow(child);
+  };
+  narrow(value);
+  return value;
+}
+
+nlohmann::json judged(const std::string& text) { return narrowed(nlohmann::json::parse(text)); }
+
+nlohmann::json ours(const std::string& text) {
+  auto parsed = parse_arguments(text);
+  EXPECT_TRUE(parsed.has_value()) << text << ": " << (parsed ? "" : parsed.error());
+  if (!parsed) return nullptr;
+  return narrowed(nlohmann::json::parse(*write_json(parsed->object)));
+}
+
+TEST(ArgumentReader, ReadsWhatTheLibraryReads) {
+  const char* documents[] = {
+      R"({})",
+      R"( { "a" : 1 , "b" : [ ] , "c" : { } } )",
+      R"({"s": "plain", "e": "\" \\ \/ \b \f \n \r \t", "u": "\u00e9\u4e2d\ud83d\ude00\u0000"})",
+      R"({"raw": "é中😀"})",
+      R"({"n": [0, -0, 1, -1, 255, 256, 18446744073709551615, -9223372036854775808, 99999999999999999999]})",
+      R"({"f": [0.5, -1.25e3, 1E-7, 3.4028235e38, 2.5e-50]})",
+      R"({"mixed": [1, 2, "three", [4, [5, 300]], {"six": [7]}, true, false, null]})",
+      R"({"bytes": [0,1,2,3,4,5,6,7,8,9,10,99,100,199,200,255]})",
+      R"({"nested": {"deeper": {"deepest": [[[]]]}}})",
+      "{\"ws\":\t[\r\n1 ,\n 2 ]\n}",
+  };
+  for (const char* document : documents) EXPECT_EQ(ours(document), judged(document)) << document;
+}
+
+TEST(ArgumentReader, RefusesWhatTheLibraryRefuses) {
+  const char* documents[] = {
+      "{", "}", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{,}", "{\"a\":[1,]}", "{\"a\":[1 2]}", "{\"a\":[,1]}",
+      "{\"a\":01}", "{\"a\":1.}", "{\"a\":.5}", "{\"a\":1e}", "{\"a\":-}", "{\"a\":+1}", "{\"a\":0x10}",
+      "{\"a\":tru}", "{\"a\":nul}", "{\"a\":True}", "{\"a\":\"\\x\"}", "{\"a\":\"\\u12\"}", "{\"a\":\"\\ud800\"}",
+      "{\"a\":\"\\udc00\"}", "{\"a\":\"\\ud800\\u0041\"}", "{\"a\":\"tab\there\"}", "{\"a\":\"\xc3\"}",
+      "{\"a\":\"\xed\xa0\x80\"}", "{\"a\":\"open}", "{'a':1}", "{a:1}", "{\"a\":1}}", "{\"a\":1} x", "{\"a\":[1]]}",
+      "{\"a\":NaN}", "{\"a\":Infinity}",
+  };
+  for (const char* document : documents) {
+    EXPECT_FALSE(nlohmann::json::accept(document)) << "the judge accepts " << document;
+    auto parsed = parse_arguments(document);
+    ASSERT_FALSE(parsed.has_value()) << document;
+    EXPECT_TRUE(parsed.error().starts_with("the arguments are not valid JSON: ")) << parsed.error();
+  }
+}
+
+TEST(ArgumentReader, AgreesWithTheLibraryOnMutatedDocuments) {
+  // Every single-byte deletion and a set of replacements of a varied document: ours accepts a
+  // variant exactly when the library does, and then reads the same value.
+  const std::string base =
+      R"({"id": "/f.ttf#0", "bytes": [0, 12, 255], "axes": {"wght": 650.5, "opsz": -1e2}, "ok": true, )"
+      R"("s": "a\"b\u00e9", "n": null, "list": [1, "x", [2], {}]})";
+  std::vector<std::string> variants;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    variants.push_back(base.substr(0, i) + base.substr(i + 1));
+    for (char c : std::string("{}[]\",:0-e.\\ a")) {
+      std::string v = base;
+      v[i] = c;
+      variants.push_back(v);
+    }
+  }
+  for (const std::string& v : variants) {
+    const bool library_accepts = nlohmann::json::accept(v) && nlohmann::json::parse(v).is_object();
+    auto parsed = parse_arguments(v);
+    ASSERT_EQ(parsed.has_value(), library_accepts) << v;
+    if (library_accepts) ASSERT_EQ(narrowed(nlohmann::json::parse(*write_json(parsed->object))), judged(v)) << v;
+  }
+}
+
+}  // namespace
+}  // namespace typestead
