@@ -60,6 +60,7 @@ interface CheckResult {
   numGlyphs: number;
   names: { platform: number; id: number; text: string }[];
   advances: number[];
+  metrics: Record<string, number>;
   freetype: { family: string; glyphs: number; failedGlyphs: number };
 }
 
@@ -156,6 +157,10 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       expect(diff.worstAdvance).toBeLessThanOrEqual(1);
       expect(diff.worstSideBearing).toBeLessThanOrEqual(1);
       const check = expectSoundFont(oursPath);
+      const reference = judge<CheckResult>('check', theirsPath).metrics;
+      for (const [field, value] of Object.entries(reference)) {
+        expect(Math.abs(check.metrics[field] - value), field).toBeLessThanOrEqual(1);
+      }
       for (const dropped of ['fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'prep', 'fpgm', 'cvt ']) {
         expect(check.tables).not.toContain(dropped);
       }

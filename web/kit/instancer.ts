@@ -18,6 +18,7 @@ import { readGlyphVariations, readGvar, tupleScalar, type GvarTable } from './gv
 import { interpolateUntouched } from './iup';
 import { pinFeatureVariations } from './featureVariations';
 import { pinPositionDeltas } from './positionDeltas';
+import { pinMetricsVariations } from './metricsVariations';
 import { assembleFont, readDirectory, readTables } from './sfnt';
 
 export interface InstanceResult {
@@ -311,7 +312,15 @@ export function instanceVariableFont(bytes: Uint8Array, requested: Record<string
     }
   }
   if (gdef) out.set('GDEF', withoutVariationStore(gdef));
-  const post = tables.get('post');
+  const mvar = tables.get('MVAR');
+  if (mvar) {
+    try {
+      for (const [tag, table] of pinMetricsVariations(mvar, out, location.coords)) out.set(tag, table);
+    } catch {
+      // Damaged metrics variations leave the default master's metrics.
+    }
+  }
+  const post = out.get('post');
   if (post && 'slnt' in location.applied) out.set('post', updatedPost(post, location.applied.slnt));
 
   return { bytes: assembleFont(out), applied: location.applied, unknown: location.unknown };
