@@ -6,6 +6,9 @@ import { classifyFont } from './classify';
 import { favoriteKey, favorites } from './favorites';
 import type { UiFont } from './uiFont';
 
+/** Every row has the same height, so the list never measures rows while scrolling. */
+const ROW_HEIGHT = 56;
+
 const FontRow = memo(function FontRow({
   font,
   favorite,
@@ -20,7 +23,7 @@ const FontRow = memo(function FontRow({
   const kind = classifyFont(font);
   const key = favoriteKey(font);
   return (
-    <div className={`font-row${picked ? ' is-picked' : ''}`}>
+    <div className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }}>
       <button type="button" className="font-row-pick" onClick={() => onPick(font)}>
         <span className="font-row-family">{font.family}</span>
         <span className="font-row-style">{font.style}</span>
@@ -53,7 +56,8 @@ export function FontsList({ fonts, picked, onPick }: FontsListProps) {
       className="fonts-list"
       data={fonts as UiFont[]}
       computeItemKey={(_, font) => font.id}
-      increaseViewportBy={200}
+      fixedItemHeight={ROW_HEIGHT}
+      increaseViewportBy={ROW_HEIGHT * 4}
       itemContent={(_, font) => (
         <FontRow
           font={font}
