@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { pointInPolygon, signedArea, type Polygon } from '../outline';
+import { fitContours, pointInPolygon, signedArea, toQuadratic, type Polygon } from '../outline';
 import { polygonProblems } from '../outline/polygon-checks';
 import type { GlyphParams } from '../types';
 import { constructLetter, supportedLetters } from './construct';
@@ -98,5 +98,25 @@ describe('guides', () => {
     for (const letter of 'bdhkl') expect(ink(letter).yMin, letter).toBeCloseTo(0.126, 6);
     for (const letter of 'pq') expect(ink(letter).yMax, letter).toBeCloseTo(0.92, 6);
     for (const letter of 'oesc') expect(ink(letter).yMax, letter).toBeGreaterThan(0.78 + 0.005);
+  });
+});
+
+describe('as TrueType contours', () => {
+  // Font units, y up from the baseline: TrueType wants outer contours clockwise, counters the other way.
+  const toFont = (p: { x: number; y: number }) => ({ x: p.x * 1000, y: (0.78 - p.y) * 1000 });
+
+  it.each(presetSweep().map((s) => [s.name, s.params] as const))('%s: outers run clockwise and counters counter-clockwise', (_name, p) => {
+    const problems: string[] = [];
+    for (const letter of supportedLetters()) {
+      const quads = toQuadratic(fitContours(letterInk(constructLetter(letter, p).strokes)), toFont, 1, true);
+      const rings = quads.map((q) => q.points.filter((pt) => pt.onCurve));
+      rings.forEach((ring, i) => {
+        const probe = { x: (ring[0].x + ring[1].x) / 2, y: (ring[0].y + ring[1].y) / 2 };
+        const d = rings.filter((other, j) => j !== i && pointInPolygon(probe, other)).length;
+        const clockwise = signedArea(ring) < 0;
+        if (clockwise !== (d % 2 === 0)) problems.push(`${letter}: contour ${i} at depth ${d}`);
+      });
+    }
+    expect(problems).toEqual([]);
   });
 });
