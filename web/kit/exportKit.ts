@@ -15,6 +15,7 @@ import {
 } from './names';
 import { renameFont } from './rename';
 import { bakeTracking } from './tracking';
+import { toSfnt } from './woff';
 import { buildZip } from './zip';
 
 /** The face to export, as the library describes it. */
@@ -81,7 +82,7 @@ function instanceForRecipe(bytes: Uint8Array, axis: Record<string, number>) {
 
 export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise<BuiltFont> {
   if (!font.loadBlob) throw new Error(`The font file of ${font.family} ${font.style} cannot be read here.`);
-  const source = new Uint8Array(await (await font.loadBlob()).arrayBuffer());
+  const source = await toSfnt(new Uint8Array(await (await font.loadBlob()).arrayBuffer()));
   let bytes: Uint8Array = source;
   let vfInstanced = false;
   let vfNote: string | null = null;

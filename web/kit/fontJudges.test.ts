@@ -278,6 +278,27 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       expect(tracked).toEqual(original.map((a) => a + 100)); // 0.05 em on 2000 units per em
     }, 30_000);
 
+    it('unpacks a WOFF face and tunes the font inside', async () => {
+      const font = kitFontFor(join(work, 'edge-vf.woff'), { id: 'upload:Edge.woff' });
+      const { listing, fontPath } = await writeKit('woff.zip', font, { axis: { wght: 800 }, tracking: 0.01, savedAt: 0 });
+      expect(listing[0]).toBe('source-ts-0-010em-wght800.ttf');
+      const check = expectSoundFont(fontPath);
+      expect(check.tables).not.toContain('gvar');
+    }, 30_000);
+
+    it('ships a WOFF2 face untouched and named for what it is', async () => {
+      const require = createRequire(import.meta.url);
+      const woff2 = join(dirname(require.resolve('@fontsource-variable/fraunces/package.json')), 'files', 'fraunces-latin-full-normal.woff2');
+      const font = kitFontFor(woff2, { id: 'upload:Fraunces.woff2', family: 'Fraunces' });
+      const { listing, fontPath, text } = await writeKit('woff2.zip', font, { axis: { wght: 600 }, tracking: 0.02, savedAt: 0 });
+      expect(listing[0]).toBe('fraunces-ts-0-020em-wght600.woff2');
+      expect(Buffer.compare(readFileSync(fontPath), readFileSync(woff2))).toBe(0);
+      const css = text('recipe.css');
+      expect(css).toContain('format("woff2")');
+      expect(css).toContain('  letter-spacing: 0.020em;');
+      expect(css).toContain('  font-variation-settings: "wght" 600;');
+    }, 30_000);
+
     it('renames a Macintosh-only font and gives it Windows names', async () => {
       const font = kitFontFor(fonts.macNames, { family: 'Old Mac', style: 'Italic', axes: undefined });
       const { fontPath } = await writeKit('mac.zip', font, { tracking: -0.01, savedAt: 0 });

@@ -26,8 +26,13 @@ function axisList(axis: Record<string, number>): string {
     .join(', ');
 }
 
+function cssFormat(filename: string): string {
+  const ext = filename.slice(filename.lastIndexOf('.') + 1).toLowerCase();
+  return ext === 'otf' ? 'opentype' : ext === 'woff' || ext === 'woff2' ? ext : 'truetype';
+}
+
 export function recipeCss(k: KitTextInput): string {
-  const format = k.fontFilename.toLowerCase().endsWith('.otf') ? 'opentype' : 'truetype';
+  const format = cssFormat(k.fontFilename);
   const lines = [
     `/* Typestead · recipe for ${k.family} ${k.style}`,
     ` * Exported as: ${k.exportedFamily}`,

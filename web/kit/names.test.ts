@@ -57,6 +57,8 @@ describe('fontExtension', () => {
     ['CFF flavour', [0x4f, 0x54, 0x54, 0x4f], 'otf'],
     ['TrueType', [0, 1, 0, 0], 'ttf'],
     ['too short', [0x4f, 0x54], 'ttf'],
+    ['WOFF2 that could not be unpacked', [0x77, 0x4f, 0x46, 0x32], 'woff2'],
+    ['WOFF that could not be unpacked', [0x77, 0x4f, 0x46, 0x46], 'woff'],
   ])('%s', (_id, bytes, ext) => {
     expect(fontExtension(Uint8Array.from(bytes))).toBe(ext);
   });

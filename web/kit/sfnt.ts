@@ -120,11 +120,11 @@ function writeLayout(
 }
 
 /** A fresh TrueType file from tables: sorted by tag, 4-byte aligned, checksums and adjustment set. */
-export function assembleFont(tables: Map<string, Uint8Array>): Uint8Array {
+export function assembleFont(tables: Map<string, Uint8Array>, sfntVersion = 0x00010000): Uint8Array {
   const sorted = [...tables.entries()]
     .map(([tag, data]) => ({ tag, data }))
     .sort((a, b) => (a.tag < b.tag ? -1 : a.tag > b.tag ? 1 : 0));
-  return writeLayout(0x00010000, sorted, sorted);
+  return writeLayout(sfntVersion, sorted, sorted);
 }
 
 /**
