@@ -88,6 +88,26 @@ async function heapUsed(page) {
   return usedSize;
 }
 
+/** Runs in the page: scrolls an element (or the window) for two seconds, counting frames over 25 ms. */
+async function scrollAndCountLongFrames(selector) {
+  const scroller = selector ? document.querySelector(selector) : null;
+  const gaps = [];
+  let last = performance.now();
+  const end = last + 2000;
+  await new Promise((resolve) => {
+    const step = (now) => {
+      gaps.push(now - last);
+      last = now;
+      if (scroller) scroller.scrollTop += 240;
+      else window.scrollBy(0, 240);
+      if (now < end) requestAnimationFrame(step);
+      else resolve();
+    };
+    requestAnimationFrame(step);
+  });
+  return { frames: gaps.length, long: gaps.filter((g) => g > 25).length };
+}
+
 async function firstPaint(page) {
   return page.evaluate(
     () =>
@@ -122,25 +142,11 @@ async function measureBlank(context, url) {
     return times[times.length >> 1];
   });
   // The same two seconds of scrolling over a tall empty page: what this machine drops anyway.
-  const scroll = await page.evaluate(async () => {
+  await page.evaluate(() => {
     document.body.style.margin = '0';
-    const tall = document.body.appendChild(document.createElement('div'));
-    tall.style.height = '2000000px';
-    const gaps = [];
-    let last = performance.now();
-    const end = last + 2000;
-    await new Promise((resolve) => {
-      const step = (now) => {
-        gaps.push(now - last);
-        last = now;
-        window.scrollBy(0, 240);
-        if (now < end) requestAnimationFrame(step);
-        else resolve();
-      };
-      requestAnimationFrame(step);
-    });
-    return { frames: gaps.length, long: gaps.filter((g) => g > 25).length };
+    document.body.appendChild(document.createElement('div')).style.height = '2000000px';
   });
+  const scroll = await page.evaluate(scrollAndCountLongFrames, null);
   const heap = await heapUsed(page);
   await page.close();
   return { paint, frame, heap, scroll };
@@ -183,24 +189,7 @@ async function measureFrame(context, url, setup) {
     return times;
   }, ['f', 'fa', 'fam', 'fami', 'famil', 'family', 'family ', 'family 1', 'family 12', 'family 123', 'family 1234', 'family 123', 'family 12', 'family 1', 'family ', 'family', 'famil', 'fami', 'fam', 'fa', 'f', '']);
 
-  // Scroll the list for two seconds and count long frames.
-  const scroll = await page.evaluate(async () => {
-    const scroller = document.querySelector('[data-virtuoso-scroller="true"]') ?? document.querySelector('.fonts-list');
-    const gaps = [];
-    let last = performance.now();
-    const end = last + 2000;
-    await new Promise((resolve) => {
-      const step = (now) => {
-        gaps.push(now - last);
-        last = now;
-        scroller.scrollTop += 240;
-        if (now < end) requestAnimationFrame(step);
-        else resolve();
-      };
-      requestAnimationFrame(step);
-    });
-    return { frames: gaps.length, long: gaps.filter((g) => g > 25).length };
-  });
+  const scroll = await page.evaluate(scrollAndCountLongFrames, '[data-virtuoso-scroller="true"]');
   const heap = await heapUsed(page);
   await page.close();
   return { paint, listed, search, scroll, heap };
