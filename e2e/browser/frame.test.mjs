@@ -120,3 +120,21 @@ async function waitUntil(check, timeoutMs = 5000) {
     await new Promise((r) => setTimeout(r, 50));
   }
 }
+
+test('a favourite marked in one window shows in another window of the page', async (t) => {
+  const first = await openBareFrame(t, { skipAccess: false });
+  const second = await openBareFrame(t, { skipAccess: false, context: first.context });
+  for (const { page } of [first, second]) {
+    await page.getByLabel('upload font files').setInputFiles([await fixtureFont(page, 'Chewy-Regular.ttf')]);
+    await page.keyboard.press('/');
+    await page.locator('.font-row').first().waitFor();
+  }
+  const star = (page) => page.locator('.font-row').first().locator('.star');
+  assert.equal(await star(second.page).getAttribute('aria-pressed'), 'false');
+  assert.equal(await second.page.getByRole('button', { name: '★ gallery' }).count(), 0);
+
+  await star(first.page).click();
+  await second.page.waitForFunction(() => document.querySelector('.font-row .star')?.getAttribute('aria-pressed') === 'true');
+  await second.page.keyboard.press('Escape');
+  await second.page.getByRole('button', { name: '★ gallery' }).waitFor();
+});

@@ -13,16 +13,19 @@ export function engineRecords(file) {
   return readFileSync(path, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
 }
 
-/** Opens the page at `hash` in a fresh browser; collects page errors so a test can show them. */
-export async function openPage(t, hash = '') {
-  const chromium = await launchChromium();
-  t.after(() => chromium.close());
-  const page = await chromium.context.newPage();
+/** Opens the page at `hash` in a fresh browser (or another tab of `context`); collects page errors. */
+export async function openPage(t, hash = '', context = null) {
+  if (!context) {
+    const chromium = await launchChromium();
+    t.after(() => chromium.close());
+    context = chromium.context;
+  }
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(`${BASE}/${hash}`);
   await page.locator('.frame').waitFor();
-  return { page, errors, context: chromium.context };
+  return { page, errors, context };
 }
 
 export async function fixtureFont(page, name) {
@@ -31,8 +34,8 @@ export async function fixtureFont(page, name) {
 }
 
 /** A page with nothing over the frame: every start opens a route overlay, so close it first. */
-export async function openBareFrame(t, { skipAccess = true } = {}) {
-  const opened = await openPage(t, '#/color');
+export async function openBareFrame(t, { skipAccess = true, context = null } = {}) {
+  const opened = await openPage(t, '#/color', context);
   await opened.page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
   if (skipAccess) await opened.page.getByRole('button', { name: 'skip' }).click();
   return opened;
