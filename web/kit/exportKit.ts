@@ -15,7 +15,7 @@ import {
 } from './names';
 import { renameFont } from './rename';
 import { bakeTracking } from './tracking';
-import { toSfnt } from './woff';
+import { toSfnt } from './containers';
 import { buildZip } from './zip';
 
 /** The face to export, as the library describes it. */

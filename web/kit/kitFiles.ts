@@ -28,7 +28,9 @@ function axisList(axis: Record<string, number>): string {
 
 function cssFormat(filename: string): string {
   const ext = filename.slice(filename.lastIndexOf('.') + 1).toLowerCase();
-  return ext === 'otf' ? 'opentype' : ext === 'woff' || ext === 'woff2' ? ext : 'truetype';
+  if (ext === 'otf') return 'opentype';
+  if (ext === 'ttc') return 'collection';
+  return ext === 'woff' || ext === 'woff2' ? ext : 'truetype';
 }
 
 export function recipeCss(k: KitTextInput): string {

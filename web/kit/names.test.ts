@@ -59,6 +59,7 @@ describe('fontExtension', () => {
     ['too short', [0x4f, 0x54], 'ttf'],
     ['WOFF2 that could not be unpacked', [0x77, 0x4f, 0x46, 0x32], 'woff2'],
     ['WOFF that could not be unpacked', [0x77, 0x4f, 0x46, 0x46], 'woff'],
+    ['collection that could not be unpacked', [0x74, 0x74, 0x63, 0x66], 'ttc'],
   ])('%s', (_id, bytes, ext) => {
     expect(fontExtension(Uint8Array.from(bytes))).toBe(ext);
   });

@@ -1,6 +1,6 @@
 // Names of an exported font: the family suffix that records the tuning, the PostScript name and
 // the file names.
-import { containerOf } from './woff';
+import { containerOf } from './containers';
 
 export interface NamingTuning {
   tracking?: number;
@@ -73,7 +73,7 @@ export function fileBaseFor(exportedFamily: string, face: NamingFace): string {
 }
 
 /** File extension of built font bytes; web font containers that could not be unpacked keep theirs. */
-export function fontExtension(bytes: Uint8Array): 'otf' | 'ttf' | 'woff' | 'woff2' {
+export function fontExtension(bytes: Uint8Array): 'otf' | 'ttf' | 'woff' | 'woff2' | 'ttc' {
   const container = containerOf(bytes);
   if (container !== 'sfnt') return container;
   const otto = bytes.length >= 4 && bytes[0] === 0x4f && bytes[1] === 0x54 && bytes[2] === 0x54 && bytes[3] === 0x4f;

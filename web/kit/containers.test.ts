@@ -4,7 +4,7 @@ import { ByteWriter } from './binary';
 import { buildExportKitBytes } from './exportKit';
 import { expectValidChecksums, minimalFont } from './minimalFont';
 import { readDirectory, readTables } from './sfnt';
-import { containerOf, toSfnt, unwrapWoff } from './woff';
+import { containerOf, firstFaceOf, toSfnt, unwrapWoff } from './containers';
 
 /** Wraps an sfnt as WOFF, compressing the tables that shrink. */
 function toWoff(sfnt: Uint8Array): Uint8Array {
@@ -60,5 +60,54 @@ describe('WOFF', () => {
   it('keeps a damaged WOFF as it came', async () => {
     const woff = toWoff(minimalFont()).slice(0, 80);
     expect(await toSfnt(woff)).toBe(woff);
+  });
+});
+
+/** A collection of the given faces, with table offsets counted from the start of the file. */
+function toCollection(faces: Uint8Array[]): Uint8Array {
+  const w = new ByteWriter();
+  w.u32(0x74746366);
+  w.u32(0x00010000);
+  w.u32(faces.length);
+  const headerSize = 12 + 4 * faces.length;
+  let at = headerSize;
+  const placed = faces.map((f) => {
+    const start = at;
+    at += (f.length + 3) & ~3;
+    return start;
+  });
+  for (const p of placed) w.u32(p);
+  faces.forEach((f, i) => {
+    const copy = f.slice();
+    const view = new DataView(copy.buffer);
+    for (let t = 0; t < view.getUint16(4); t++) view.setUint32(12 + 16 * t + 8, view.getUint32(12 + 16 * t + 8) + placed[i]);
+    w.bytes(copy);
+    w.align(4);
+  });
+  return w.result();
+}
+
+describe('collections', () => {
+  it('gives the first face as a standalone font', () => {
+    const first = minimalFont({ advances: [700] });
+    const face = firstFaceOf(toCollection([first, minimalFont({ advances: [300] })]));
+    expect(readTables(face)).toEqual(readTables(first));
+    expectValidChecksums(face);
+  });
+
+  it.each([
+    ['no faces', () => {
+      const c = toCollection([minimalFont()]);
+      c[11] = 0;
+      return c;
+    }],
+    ['a face offset past the end', () => {
+      const c = toCollection([minimalFont()]);
+      c[12] = 0x7f;
+      return c;
+    }],
+  ])('keeps a collection with %s as it came', async (_id, make) => {
+    const c = make();
+    expect(await toSfnt(c)).toBe(c);
   });
 });

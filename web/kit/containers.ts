@@ -1,20 +1,24 @@
-// Web font containers. WOFF is an sfnt with zlib-compressed tables, so it is unpacked into the
-// TrueType or OpenType file it wraps; WOFF2 needs a decoder the page does not carry, so such a
-// face is exported as it is and named for what it is.
+// Font containers around the sfnt the kit works on. WOFF is an sfnt with zlib-compressed tables,
+// so it is unpacked into the TrueType or OpenType file it wraps; a collection gives its first face
+// (faces the library lists one by one arrive already cut out); WOFF2 needs a decoder the page does
+// not carry, so such a face is exported as it is and named for what it is.
 import { ByteReader, FontFormatError } from './binary';
-import { assembleFont } from './sfnt';
+import { assembleFont, readDirectory, tableData } from './sfnt';
 
 const WOFF_SIGNATURE = 0x774f4646; // "wOFF"
 const WOFF2_SIGNATURE = 0x774f4632; // "wOF2"
+const COLLECTION_SIGNATURE = 0x74746366; // "ttcf"
 const HEADER_SIZE = 44;
 const ENTRY_SIZE = 20;
 
-export type FontContainer = 'sfnt' | 'woff' | 'woff2';
+export type FontContainer = 'sfnt' | 'woff' | 'woff2' | 'ttc';
 
 export function containerOf(bytes: Uint8Array): FontContainer {
   if (bytes.length < 4) return 'sfnt';
   const signature = new ByteReader(bytes).u32(0);
-  return signature === WOFF_SIGNATURE ? 'woff' : signature === WOFF2_SIGNATURE ? 'woff2' : 'sfnt';
+  if (signature === WOFF_SIGNATURE) return 'woff';
+  if (signature === WOFF2_SIGNATURE) return 'woff2';
+  return signature === COLLECTION_SIGNATURE ? 'ttc' : 'sfnt';
 }
 
 async function inflate(data: Uint8Array): Promise<Uint8Array> {
@@ -42,11 +46,30 @@ export async function unwrapWoff(bytes: Uint8Array): Promise<Uint8Array> {
   return assembleFont(tables, flavor);
 }
 
+/** The first face of a collection as a standalone font. */
+export function firstFaceOf(collection: Uint8Array): Uint8Array {
+  const r = new ByteReader(collection);
+  if (r.u32(0) !== COLLECTION_SIGNATURE) throw new FontFormatError('ttc: not a collection');
+  if (r.u32(8) === 0) throw new FontFormatError('ttc: the collection holds no faces');
+  const faceAt = r.u32(12);
+  // Table offsets in a collection count from the start of the file, so the directory is read in place.
+  const header = r.slice(faceAt, collection.length - faceAt, 'ttc face');
+  const dir = readDirectory(header);
+  const tables = new Map(dir.tables.map((t) => [t.tag, tableData(collection, t)]));
+  return assembleFont(tables, dir.sfntVersion);
+}
+
 /** The face's bytes as an sfnt where they can be, else as they came. */
 export async function toSfnt(bytes: Uint8Array): Promise<Uint8Array> {
-  if (containerOf(bytes) !== 'woff') return bytes;
   try {
-    return await unwrapWoff(bytes);
+    switch (containerOf(bytes)) {
+      case 'woff':
+        return await unwrapWoff(bytes);
+      case 'ttc':
+        return firstFaceOf(bytes);
+      default:
+        return bytes;
+    }
   } catch {
     return bytes;
   }
