@@ -1,0 +1,155 @@
+// The real window under Xvfb: the bundled shell with a throwaway HOME, the embedded UI on screen,
+// the page talking to native code and to the engine through the real bridge.
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { appPath, cleanEnv, launchShell, listFiles, repoRoot } from './shell.mjs';
+
+const shots = join(repoRoot, 'build', 'e2e');
+mkdirSync(shots, { recursive: true });
+
+// Every launch registers the app on the session bus; a shell left running would turn the next
+// test's launch into a second instance, so each test ends its own.
+async function launch(t, options) {
+  const shell = await launchShell(options);
+  t.after(() => shell.dispose());
+  return shell;
+}
+
+// The average colour of the screen and how many colours it holds.
+function screenshot(file) {
+  execFileSync('import', ['-window', 'root', file]);
+  const [r, g, b, colours] = execFileSync('convert', [file, '-crop', '1280x800+0+0', '+repage', '-format',
+    '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %k', 'info:']).toString().trim().split(' ').map(Number);
+  return { r, g, b, colours };
+}
+
+test('the window shows the embedded UI and the page reaches native code and the engine', async (t) => {
+  const shell = await launch(t, { probe: 'main-window.js' });
+  await shell.waitFor((m) => m.kind === 'rendered');
+
+  const windows = execFileSync('xwininfo', ['-root', '-tree']).toString();
+  assert.match(windows, /"Typestead Student": \("typestead-student" "typestead-student"\)\s+1280x800/);
+  const shot = screenshot(join(shots, 'window.png'));
+  // The page's paper (#f8f4ec) fills the window and type is drawn on it.
+  assert.ok(Math.abs(shot.r - 0xf8 / 255) < 0.04 && Math.abs(shot.g - 0xf4 / 255) < 0.04 && Math.abs(shot.b - 0xec / 255) < 0.05,
+    `screen colour ${JSON.stringify(shot)} is not the UI's paper`);
+  assert.ok(shot.colours > 50, `only ${shot.colours} colours on screen: nothing is drawn`);
+
+  const [results] = await shell.waitFor((m) => m.kind === 'results');
+
+  assert.equal(results.frozen, true);
+  assert.equal(results.replaceable, false);
+  assert.equal(results.handlerVisibleToPage, false, 'the page must not reach the message handler directly');
+
+  assert.equal(results.status.ok, true, JSON.stringify(results.status));
+  assert.equal(results.status.value.error, null);
+  assert.ok(results.status.value.port > 0);
+  assert.equal(results.tokenLength, 64);
+  assert.equal(results.health, 200);
+  assert.ok(results.scan.ok ? results.scan.value === 'array' : /not available/.test(results.scan.error),
+    JSON.stringify(results.scan));
+  assert.equal(results.update.ok, false);
+  assert.match(results.update.error, /update/i);
+
+  assert.deepEqual(results.unknown, { ok: false, error: results.unknown.error });
+  assert.match(results.unknown.error, /no_such_command/);
+  assert.match(results.wrongCase.error, /Engine_Status/);
+  assert.equal(results.argsArray.error, 'the arguments of engine_status must be a JSON object, not array');
+  assert.equal(results.argsString.error, 'the arguments of engine_status must be a JSON object, not string');
+  assert.equal(results.noName.error, 'a command name is required');
+  assert.match(results.cyclic.error, /^the arguments cannot be sent to the shell/);
+  assert.equal(results.wrongType.ok, false);
+  assert.match(results.wrongType.error, /bytes|not available/);
+  assert.equal(results.missingArg.ok, false);
+  assert.match(results.missingArg.error, /url/);
+
+  for (const frame of results.frames) {
+    if (!frame.shell) continue;  // a frame the page cannot reach, or without the bridge, cannot call at all
+    assert.equal(frame.token.ok, false, `${frame.label} received the token`);
+    assert.match(frame.token.error, /^refused: /, frame.label);
+    assert.match(frame.install.error, /^refused: /, frame.label);
+  }
+  assert.ok(results.frames.some((frame) => frame.shell), 'no frame tried the bridge');
+  // Only the main frame's install may have written a file.
+  const installed = await listFiles(join(shell.home, 'installed-fonts'));
+  if (results.installMain.ok) assert.deepEqual(installed, ['main-frame.ttf']);
+  else assert.deepEqual(installed, []);
+
+  const policy = results.assets[0].policy;
+  assert.match(policy, /^script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/]{43}='){2}; object-src 'none'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'$/);
+  for (const asset of results.assets) {
+    const expected = asset.path.endsWith('localhost/') || asset.path.endsWith('/index.html') ? 200 : 404;
+    assert.equal(asset.status, expected, asset.path);
+    assert.equal(asset.policy, policy, `${asset.path} lacks the policy`);
+  }
+  assert.equal(results.newWindow, true);
+
+  const [after] = await shell.waitFor((m) => m.kind === 'after-navigation');
+  assert.equal(after.url, results.pageUrl);
+
+  const engines = shell.enginePids();
+  assert.equal(engines.length, 1, 'one engine runs while the window is open');
+  const { code } = await shell.quit('SIGTERM');
+  assert.equal(code, 0);
+  assert.deepEqual(shell.enginePids(), [], 'SIGTERM left the engine running');
+  assert.doesNotMatch(shell.output(), /[0-9a-f]{64}/, 'the token appeared in the output');
+});
+
+test('SIGINT also quits in order and stops the engine', async (t) => {
+  const shell = await launch(t, { probe: 'deep-links.js' });
+  await shell.waitFor((m) => m.kind === 'current');
+  assert.equal(shell.enginePids().length, 1);
+  const { code } = await shell.quit('SIGINT');
+  assert.equal(code, 0);
+  assert.deepEqual(shell.enginePids(), []);
+});
+
+test('a link opened while the app is closed starts it; one opened while it runs reaches the page', async (t) => {
+  const first = 'typestead-student://font/Inter%20Tight';
+  const second = 'typestead-student://learn/kerning';
+  const shell = await launch(t, { probe: 'deep-links.js', args: [first] });
+  const [current] = await shell.waitFor((m) => m.kind === 'current');
+  assert.deepEqual(current.urls, [first]);
+
+  // A second launch hands its link to the running instance and ends.
+  const again = spawnSync(appPath, [second], { env: cleanEnv({ HOME: shell.home }), timeout: 30000 });
+  assert.equal(again.status, 0, again.stderr.toString());
+  const [opened] = await shell.waitFor((m) => m.kind === 'opened');
+  assert.deepEqual(opened.urls, [second]);
+  assert.equal(shell.child.exitCode, null, 'the running instance must stay');
+  await shell.quit();
+});
+
+test('restart re-executes the program with a fresh engine and leaves no engine behind', async (t) => {
+  const shell = await launch(t, { probe: 'restart.js', args: ['typestead-student://gallery'] });
+  const [before] = await shell.waitFor((m) => m.kind === 'loaded' && m.links.length === 1);
+  const firstEngines = shell.enginePids();
+  const [afterRestart] = await shell.waitFor((m) => m.kind === 'loaded' && m.links.length === 0);
+  assert.ok(afterRestart.port > 0 && before.port > 0);
+  const engines = shell.enginePids();
+  assert.equal(engines.length, 1);
+  assert.ok(!firstEngines.includes(engines[0]), 'the first engine survived the restart');
+  assert.equal(shell.child.exitCode, null, 'the restarted program is the same process');
+  await shell.quit();
+  assert.deepEqual(shell.enginePids(), []);
+});
+
+test('without a display the shell says so in one line and fails', () => {
+  const env = cleanEnv();
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const run = spawnSync(appPath, [], { env, timeout: 30000 });
+  assert.notEqual(run.status, 0);
+  const lines = run.stderr.toString().trim().split('\n');
+  assert.equal(lines.length, 1, run.stderr.toString());
+  assert.match(lines[0], /display/);
+
+  const make = spawnSync(join(repoRoot, 'scripts', 'run.sh'), [], { env, timeout: 30000 });
+  assert.notEqual(make.status, 0);
+  assert.equal(make.stderr.toString().trim().split('\n').length, 1);
+  assert.match(make.stderr.toString(), /no display/);
+});
