@@ -161,35 +161,33 @@ class Reader {
       return;
     }
     // As long as every element is a byte, the array stays a byte vector.
-    while (true) {
-      std::uint8_t b;
-      if (!read_byte(b)) break;
+    std::uint8_t b;
+    while (read_byte(b)) {
       bytes.push_back(b);
-      skip_space();
-      if (peek() == ',') {
-        ++p_;
-        skip_space();
-        continue;
+      if (!next_element()) {
+        out = Json::binary(std::move(bytes));
+        return;
       }
-      expect(']');
-      out = Json::binary(std::move(bytes));
-      return;
     }
     out = Json::array();
-    for (std::uint8_t b : bytes) out.push_back(Json(static_cast<std::uint64_t>(b)));
+    for (std::uint8_t byte : bytes) out.push_back(Json(static_cast<std::uint64_t>(byte)));
     bytes = {};
-    while (true) {
+    do {
       out.push_back(Json());
       read_value(out.back(), path + "/" + std::to_string(out.size() - 1), depth);
+    } while (next_element());
+  }
+
+  // After an element: true past a ',', false past the closing ']'.
+  bool next_element() {
+    skip_space();
+    if (peek() == ',') {
+      ++p_;
       skip_space();
-      if (peek() == ',') {
-        ++p_;
-        skip_space();
-        continue;
-      }
-      expect(']');
-      return;
+      return true;
     }
+    expect(']');
+    return false;
   }
 
   void read_number(Json& out) {
