@@ -16,7 +16,7 @@ import type {
   Vec,
 } from '../types';
 import { metricsFor } from './params';
-import { BOTTOM_OVERSHOOT, TOP_OVERSHOOT, ruleOrder } from './rules';
+import { BOTTOM_OVERSHOOT, CROSSBAR_THINNING, JUNCTION_THINNING, TOP_OVERSHOOT, ruleOrder } from './rules';
 
 const EPS = 1e-6;
 const TAU = Math.PI * 2;
@@ -134,7 +134,7 @@ export class LetterBuilder {
 
   hbar(): number {
     const thick = this.thick();
-    const bar = Math.min(this.thin(), thick * 0.9);
+    const bar = Math.min(this.thin(), thick * (1 - CROSSBAR_THINNING));
     this.rule('optical-horizontal', `crossbar ${pct0(bar / thick)}% of stem`);
     return bar;
   }
@@ -504,10 +504,10 @@ export class LetterBuilder {
     });
     const c = Math.max(4, Math.round(n * 0.25));
     if (options.thinStart) {
-      for (let k = 0; k < c && k <= n; k++) widths[k] *= lerp(0.84, 1, Math.sin(((k / c) * Math.PI) / 2));
+      for (let k = 0; k < c && k <= n; k++) widths[k] *= lerp(1 - JUNCTION_THINNING, 1, Math.sin(((k / c) * Math.PI) / 2));
     }
     if (options.thinEnd) {
-      for (let k = 0; k < c && k <= n; k++) widths[n - k] *= lerp(0.84, 1, Math.sin(((k / c) * Math.PI) / 2));
+      for (let k = 0; k < c && k <= n; k++) widths[n - k] *= lerp(1 - JUNCTION_THINNING, 1, Math.sin(((k / c) * Math.PI) / 2));
     }
     const floor = 0.6 * this.thin();
     for (let k = 0; k <= n; k++) widths[k] = Math.max(widths[k], floor);
