@@ -7,7 +7,9 @@ cmake -S . -B build -G "Unix Makefiles" >/dev/null
 cmake --build build -j2 --target bridge_bench >/dev/null
 out=bench/out/bridge
 mkdir -p "$out"
-font=$(find /usr/share/fonts -name '*.ttf' -size +100k 2>/dev/null | sort | head -n 1 || true)
+# The largest installed TrueType or OpenType font stands in for a big family file.
+font=$(find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.otf' \) -printf '%s %p\n' 2>/dev/null |
+  sort -n | tail -n 1 | cut -d' ' -f2- || true)
 
 echo "bridge: encoding byte arrays as JSON answers (best of several runs; font sample: ${font:-random bytes})"
 build/bench/bridge_bench "$out" ${font:+"$font"}

@@ -99,5 +99,27 @@ int main(int argc, char** argv) {
                 mb / memcpy_s, mb / encode_s, mb / library_s, static_cast<double>(answer.size()) / size,
                 encode_s / memcpy_s);
   }
+
+  // The whole command on a real font: read, checked and written as the answer the page receives.
+  if (font_file != nullptr) {
+    typestead::CommandContext ctx;
+    const std::string args = typestead::Json({{"id", std::string(font_file) + "#0"}}).dump();
+    typestead::BridgeAnswer answer{};
+    const double command_s = best_time(5, [&] { answer = typestead::dispatch_command(ctx, "load_font_bytes", args); });
+    if (!answer.ok) {
+      std::fprintf(stderr, "load_font_bytes failed: %s\n", answer.json.c_str());
+      return 1;
+    }
+    std::string raw;
+    const double read_s = best_time(5, [&] {
+      std::FILE* file = std::fopen(font_file, "rb");
+      raw.resize(static_cast<std::size_t>(std::filesystem::file_size(font_file)));
+      raw.resize(std::fread(raw.data(), 1, raw.size(), file));
+      std::fclose(file);
+    });
+    const double mb = static_cast<double>(raw.size()) / (1 << 20);
+    std::printf("\nload_font_bytes on %s (%.1f MB): %.0f MB/s; plain file read %.0f MB/s; command/read %.1fx\n",
+                font_file, mb, mb / command_s, mb / read_s, command_s / read_s);
+  }
   return 0;
 }
