@@ -17,6 +17,8 @@ export interface Body {
 export const CAP = 0.64;
 export const FULL_TOP_OVERSHOOT = 0.018;
 export const FULL_BOTTOM_OVERSHOOT = 0.012;
+/** Halvings of the apex search: the first guess spans a few hundredths, so 40 reach float noise. */
+const APEX_BISECTION_STEPS = 40;
 
 function bodyOf(b: LetterBuilder, width: number): Body {
   const t = b.thick();
@@ -88,7 +90,7 @@ export function placeApex(
   // The vertex lies between the legs' far ends and the line itself.
   let inside = (before.y + after.y) / 2;
   let outside = line;
-  for (let i = 0; i < 50; i++) {
+  for (let i = 0; i < APEX_BISECTION_STEPS; i++) {
     const mid = (inside + outside) / 2;
     if ((extent(mid) - line) * direction > 0) outside = mid;
     else inside = mid;
