@@ -9,4 +9,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 scripts/bootstrap.sh
 scripts/build.sh
+source scripts/display-env.sh
 exec build/bundle/typestead-student "$@"

@@ -20,10 +20,15 @@ export function cleanEnv(extra = {}) {
   return { ...env, ...extra };
 }
 
-export async function launchShell({ probe, args = [], env = {} }) {
+// `closedStreams` starts the shell with standard input, output and error closed, as some
+// launchers do.
+export async function launchShell({ probe, args = [], env = {}, closedStreams = false }) {
   const home = await mkdtemp(join(tmpdir(), 'typestead-window-'));
   const reportFile = join(home, 'page-report.jsonl');
-  const child = spawn(appPath, args, {
+  const [program, programArgs] = closedStreams
+    ? ['sh', ['-c', 'exec 0<&- 1>&- 2>&-; exec "$0" "$@"', appPath, ...args]]
+    : [appPath, args];
+  const child = spawn(program, programArgs, {
     env: cleanEnv({
       HOME: home,
       TYPESTEAD_INSTALL_DIR: join(home, 'installed-fonts'),

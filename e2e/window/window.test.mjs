@@ -2,6 +2,7 @@
 // the page talking to native code and to the engine through the real bridge.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
+import { readdir, readlink } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -99,9 +100,14 @@ test('the window shows the embedded UI and the page reaches native code and the 
   assert.doesNotMatch(shell.output(), /[0-9a-f]{64}/, 'the token appeared in the output');
 });
 
-test('SIGINT also quits in order and stops the engine', async (t) => {
-  const shell = await launch(t, { probe: 'deep-links.js' });
+test('started with its standard streams closed, the shell runs; SIGINT quits it in order', async (t) => {
+  const shell = await launch(t, { probe: 'deep-links.js', closedStreams: true });
   await shell.waitFor((m) => m.kind === 'current');
+  const fds = (await readdir(`/proc/${shell.child.pid}/fd`)).map(Number);
+  for (const fd of [0, 1, 2]) {
+    assert.ok(fds.includes(fd), `descriptor ${fd} is not open`);
+    assert.equal(await readlink(`/proc/${shell.child.pid}/fd/${fd}`), '/dev/null', `descriptor ${fd}`);
+  }
   assert.equal(shell.enginePids().length, 1);
   const { code } = await shell.quit('SIGINT');
   assert.equal(code, 0);

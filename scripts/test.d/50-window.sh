@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/build.sh >/dev/null
+# Launched the way `make run` launches it.
+source scripts/display-env.sh
 mkdir -p build/e2e
 # The desktop services a session bus starts on demand are noisy under Xvfb; their messages go to
 # a log that is shown only when the tests fail.

@@ -1,0 +1,14 @@
+// Injected by the start-up benchmark: reports when the page first rendered and when the engine
+// first answered it, on the wall clock the benchmark also reads.
+(async () => {
+  const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
+  while (!document.getElementById('root')?.firstElementChild) await new Promise((r) => setTimeout(r, 5));
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const rendered = Date.now();
+  const shell = window.typesteadShell;
+  const port = await shell.invoke('engine_port');
+  const token = await shell.invoke('engine_token');
+  const status = await fetch(`http://127.0.0.1:${port}/api/health`, { headers: { 'x-typestead-token': token } })
+    .then((response) => response.status, () => 0);
+  report({ kind: 'started', rendered, health: Date.now(), status });
+})();

@@ -1,0 +1,127 @@
+// Start-up and memory of the shell, beside the floor: the engine (`node server.mjs`) started alone.
+//   shell: launch → page's first render, launch → the page's first engine answer
+//   floor: launch of node server.mjs → first healthy /api/health
+//   memory: resident size of the shell (and of its WebKit helper processes) with the UI loaded,
+//           beside the engine's own resident size
+import { spawn } from 'node:child_process';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+const bundle = join(root, 'build', 'bundle');
+const runs = Number(process.env.BENCH_RUNS || 5);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function residentKiB(pid) {
+  try {
+    const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch { return 0; }
+}
+
+async function descendants(pid) {
+  const children = [];
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === pid) children.push(Number(name), ...(await descendants(Number(name))));
+    } catch { /* gone */ }
+  }
+  return children;
+}
+
+function commandOf(pid) {
+  try { return readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0')[0]; } catch { return ''; }
+}
+
+async function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function shellOnce() {
+  const home = await mkdtemp(join(tmpdir(), 'typestead-bench-'));
+  const report = join(home, 'report.jsonl');
+  const started = Date.now();
+  const child = spawn(join(bundle, 'typestead-student'), [], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CACHE_HOME: '', XDG_CONFIG_HOME: '',
+      TYPESTEAD_TEST_HOOK_SCRIPT: join(here, 'first-render.js'), TYPESTEAD_TEST_HOOK_REPORT: report },
+    stdio: 'ignore',
+  });
+  try {
+    for (let waited = 0; waited < 60000; waited += 10) {
+      const line = (await readFile(report, 'utf8').catch(() => '')).split('\n').find(Boolean);
+      if (line) {
+        const message = JSON.parse(line);
+        if (message.status !== 200) throw new Error(`the engine answered ${message.status}`);
+        await sleep(500);  // let the UI settle before measuring memory
+        const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
+        const helperKiB = helpers.reduce((sum, pid) => sum + residentKiB(pid), 0);
+        return { render: message.rendered - started, health: message.health - started,
+          shellKiB: residentKiB(child.pid), helperKiB };
+      }
+      await sleep(10);
+    }
+    throw new Error('the page never rendered');
+  } finally {
+    child.kill('SIGTERM');
+    await new Promise((resolve) => child.once('exit', resolve));
+    await rm(home, { recursive: true, force: true });
+  }
+}
+
+async function engineOnce() {
+  const data = await mkdtemp(join(tmpdir(), 'typestead-bench-engine-'));
+  const port = await freePort();
+  const started = Date.now();
+  const child = spawn(join(bundle, 'node'), ['server.mjs'], {
+    cwd: join(bundle, 'resources', 'server'),
+    env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: randomBytes(32).toString('hex'),
+      TYPESTEAD_DATA_DIR: data, NODE_ENV: 'production', TYPESTEAD_EDITION: 'student' },
+    stdio: 'ignore',
+  });
+  try {
+    for (let waited = 0; waited < 40000; waited += 5) {
+      const ok = await fetch(`http://127.0.0.1:${port}/api/health`).then((r) => r.ok, () => false);
+      if (ok) return { health: Date.now() - started, engineKiB: residentKiB(child.pid) };
+      await sleep(5);
+    }
+    throw new Error('the engine never answered');
+  } finally {
+    child.kill('SIGKILL');
+    await new Promise((resolve) => child.once('exit', resolve));
+    await rm(data, { recursive: true, force: true });
+  }
+}
+
+const shell = [];
+const floor = [];
+for (let i = 0; i < runs; i++) {
+  floor.push(await engineOnce());
+  shell.push(await shellOnce());
+}
+const engineHealth = median(floor.map((r) => r.health));
+const engineKiB = median(floor.map((r) => r.engineKiB));
+const row = (label, value, reference, unit) =>
+  console.log(`${label.padEnd(44)} ${String(value).padStart(8)} ${unit}   floor ${String(reference).padStart(8)} ${unit}   ratio ${(value / reference).toFixed(2)}`);
+console.log(`start-up, median of ${runs} runs (floor: node server.mjs alone until its health answer)`);
+row('launch → first render of the page', median(shell.map((r) => r.render)), engineHealth, 'ms');
+row('launch → the page\'s first engine answer', median(shell.map((r) => r.health)), engineHealth, 'ms');
+console.log('resident memory with the UI loaded (reference: the engine alone)');
+row('shell process', Math.round(median(shell.map((r) => r.shellKiB)) / 1024), Math.round(engineKiB / 1024), 'MiB');
+row('shell + WebKit web and network processes', Math.round(median(shell.map((r) => r.shellKiB + r.helperKiB)) / 1024),
+  Math.round(engineKiB / 1024), 'MiB');
