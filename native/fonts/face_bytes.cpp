@@ -12,10 +12,10 @@
 
 namespace typestead::fonts {
 
-std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std::string& path) {
+std::expected<std::size_t, std::string> read_whole_file_into(const std::string& path,
+                                                             std::vector<std::uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
@@ -23,7 +23,8 @@ std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std:
   }
   // Read straight into the final buffer; grow only if the file grew since fstat.
   std::size_t used = 0;
-  bytes.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 1 << 16);
+  const std::size_t wanted = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
+  if (bytes.size() < wanted) bytes.resize(wanted);
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
@@ -36,8 +37,15 @@ std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std:
     }
     used += static_cast<std::size_t>(n);
   }
-  bytes.resize(used);
   ::close(fd);
+  return used;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  const auto length = read_whole_file_into(path, bytes);
+  if (!length) return std::unexpected(length.error());
+  bytes.resize(*length);
   return bytes;
 }
 

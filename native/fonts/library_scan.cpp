@@ -24,17 +24,22 @@ std::uint32_t faces_to_try(Bytes data) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(declared, std::max<std::uint64_t>(offsets_present, 1)));
 }
 
-void scan_file(FaceReader& reader, const std::string& path, const std::string& source,
-               const std::string& extension, std::vector<FontRecord>& out) {
-  const auto bytes = read_whole_file(path);
-  if (!bytes) return;
-  auto found = records_for_file(reader, *bytes, utf8_lossy(path), source,
-                                format_for_extension(extension));
-  std::move(found.begin(), found.end(), std::back_inserter(out));
+// What one scan shares across files: the FreeType library and one file buffer that is refilled
+// for every file, so memory stays at the size of the largest file.
+struct ScanState {
+  FaceReader reader;
+  std::vector<std::uint8_t> buffer;
+  std::vector<FontRecord> records;
+};
+
+void scan_file(ScanState& scan, const std::string& path, const std::string& source, const std::string& extension) {
+  const auto length = read_whole_file_into(path, scan.buffer);
+  if (!length) return;
+  auto found = records_for_file(scan.reader, Bytes(scan.buffer.data(), *length), utf8_lossy(path), source, format_for_extension(extension));
+  std::move(found.begin(), found.end(), std::back_inserter(scan.records));
 }
 
-void walk(FaceReader& reader, const std::string& folder, const std::string& source,
-          std::vector<FontRecord>& out) {
+void walk(ScanState& scan, const std::string& folder, const std::string& source) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> subfolders;
@@ -51,12 +56,12 @@ void walk(FaceReader& reader, const std::string& folder, const std::string& sour
     if (type == DT_DIR) {
       subfolders.push_back(path);
     } else if (type == DT_REG) {
-      if (auto extension = font_extension(name)) scan_file(reader, path, source, *extension, out);
+      if (auto extension = font_extension(name)) scan_file(scan, path, source, *extension);
     }
   }
   ::closedir(dir);
   // Folders are entered after the listing is closed, so deep trees hold one open handle at a time.
-  for (const std::string& sub : subfolders) walk(reader, sub, source, out);
+  for (const std::string& sub : subfolders) walk(scan, sub, source);
 }
 
 }  // namespace
@@ -114,15 +119,14 @@ void sort_and_deduplicate(std::vector<FontRecord>& records) {
 }
 
 std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots) {
-  FaceReader reader;
-  std::vector<FontRecord> records;
+  ScanState scan;
   for (const FontRoot& root : roots) {
     struct stat info {};
     if (::stat(root.path.c_str(), &info) != 0) continue;
-    walk(reader, root.path, root.source, records);
+    walk(scan, root.path, root.source);
   }
-  sort_and_deduplicate(records);
-  return records;
+  sort_and_deduplicate(scan.records);
+  return std::move(scan.records);
 }
 
 std::vector<DirectoryEntry> directory_summary(const std::vector<FontRoot>& roots) {

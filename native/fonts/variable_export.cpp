@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,12 @@ const char* const kNoInterpreter =
     "fontTools not found on PATH. axis values land via CSS font-variation-settings inside the kit; install "
     "Python + fontTools (`pip install fonttools`) to get outline-baked instances on the next export.";
 
+// $TMPDIR when set, else /tmp; unlike std::filesystem::temp_directory_path this never throws.
+fs::path temporary_folder() {
+  const char* configured = std::getenv("TMPDIR");
+  return configured && *configured ? fs::path(configured) : fs::path("/tmp");
+}
+
 std::optional<std::string> find_interpreter() {
   for (const char* name : {"python3", "python"}) {
     const auto probe = platform::run_program(name, {"-c", "import fontTools"});
@@ -50,6 +57,8 @@ std::optional<std::string> find_interpreter() {
 // The folder's name is fixed per process, so in a shared temporary folder someone else could have
 // made it first: it is only used when it is a real folder of ours that nobody else can write to.
 std::optional<std::string> unusable_work_folder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::create_directories(folder.parent_path(), ignored);
   ::mkdir(folder.c_str(), 0700);
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return std::string(std::strerror(errno));
@@ -93,7 +102,7 @@ std::expected<VfExportResult, std::string> export_variable_font(const std::strin
   const auto interpreter = find_interpreter();
   if (!interpreter) return VfExportResult{std::move(*source), false, kNoInterpreter};
 
-  const fs::path folder = fs::temp_directory_path() / ("typestead-vf-" + std::to_string(::getpid()));
+  const fs::path folder = temporary_folder() / ("typestead-vf-" + std::to_string(::getpid()));
   const fs::path source_path = folder / "source.ttf", axes_path = folder / "axes.json",
                  instance_path = folder / "instance.ttf";
   if (auto refused = unusable_work_folder(folder)) return std::unexpected("failed to write source: " + *refused);
