@@ -128,6 +128,25 @@ describe('pen widths', () => {
   });
 });
 
+describe('corner and guide geometry', () => {
+  it.each([
+    ['a sharp corner stops at the miter limit', 'flat', Math.PI / 12, 1.6, 0.08],
+    ['an open corner reaches h ÷ sin', 'flat', Math.PI / 3, 1.6, 0.05 / Math.sin(Math.PI / 3)],
+    ['a looser limit lets it run', 'flat', Math.PI / 12, 4, 0.05 / Math.sin(Math.PI / 12)],
+    ['a round join reaches half the width', 'round', Math.PI / 12, 1.6, 0.05],
+  ] as const)('tip: %s', (_id, terminal, half, limit, expected) => {
+    expect(builder({ terminal }).tip(half, 0.1, limit)).toBeCloseTo(expected, 12);
+  });
+
+  it('puts a stroke centre inside the guide by half a horizontal, past it by the overshoot', () => {
+    const b = builder({ roundness: 1 });
+    expect(b.guideTop(0.4)).toBeCloseTo(0.4 - 0.018 + b.nib(0) / 2, 12);
+    expect(b.guideBottom(0.78)).toBeCloseTo(0.78 + 0.012 - b.nib(0) / 2, 12);
+    expect(['yCap', 'yAsc', 'yX', 'yBase', 'yDesc'].every((k) => b.onGuide(b.m[k as 'yX']))).toBe(true);
+    expect(b.onGuide(0.5)).toBe(false);
+  });
+});
+
 describe('overshoot and roundness', () => {
   it.each([
     [0, 0.0018, 0.0012, 4.6],
