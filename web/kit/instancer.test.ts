@@ -79,6 +79,26 @@ describe('instanceVariableFont', () => {
     expect(() => instanceVariableFont(bomb, {})).toThrow(FontFormatError);
   });
 
+  it('meets any single damaged byte with a FontFormatError at worst', () => {
+    const source = tinyVariableFont([{}, square, { components: [{ glyphIndex: 1, dx: 200, dy: 0 }] }], {
+      1: [{ peak: 1, dx: [10, 10, 10, 10, 0, 30, 0, 0], dy: [0, 4, 4, 0, ...nothing] }],
+      2: [{ peak: -1, dx: [50, 0, 0, 0, 0], dy: [0, 0, 0, 0, 0] }],
+    });
+    const surprises: string[] = [];
+    for (let at = 0; at < source.length; at++) {
+      for (const value of [0x00, 0x7f, 0xff]) {
+        const font = source.slice();
+        font[at] = value;
+        try {
+          instanceVariableFont(font, { wght: 300 });
+        } catch (e) {
+          if (!(e instanceof FontFormatError)) surprises.push(`byte ${at} = ${value}: ${String(e)}`);
+        }
+      }
+    }
+    expect(surprises).toEqual([]);
+  });
+
   it('resolves components that refer to each other without looping', () => {
     const many = (glyphIndex: number) => ({ components: Array.from({ length: 300 }, () => ({ glyphIndex, dx: 0, dy: 0 })) });
     const cycle = tinyVariableFont([{}, square, many(3), many(2)], {});
