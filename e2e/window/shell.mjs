@@ -1,7 +1,7 @@
 // Launches the bundled shell for a real-window test: a throwaway HOME, a page probe injected
 // through the shell's test hook, and the probe's reports read back from a file.
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -25,13 +25,15 @@ export function cleanEnv(extra = {}) {
 export async function launchShell({ probe, args = [], env = {}, closedStreams = false }) {
   const home = await mkdtemp(join(tmpdir(), 'typestead-window-'));
   const reportFile = join(home, 'page-report.jsonl');
+  await mkdir(join(home, '.local', 'share', 'fonts'), { recursive: true });
   const [program, programArgs] = closedStreams
     ? ['sh', ['-c', 'exec 0<&- 1>&- 2>&-; exec "$0" "$@"', appPath, ...args]]
     : [appPath, args];
   const child = spawn(program, programArgs, {
     env: cleanEnv({
       HOME: home,
-      TYPESTEAD_INSTALL_DIR: join(home, 'installed-fonts'),
+      // Installs go to the user font folder, which the font watcher watches.
+      TYPESTEAD_INSTALL_DIR: join(home, '.local', 'share', 'fonts'),
       TYPESTEAD_TEST_HOOK_SCRIPT: probePath(probe),
       TYPESTEAD_TEST_HOOK_REPORT: reportFile,
       ...env,

@@ -75,8 +75,11 @@ test('the window shows the embedded UI and the page reaches native code and the 
     assert.match(frame.install.error, /^refused: /, frame.label);
   }
   assert.ok(results.frames.some((frame) => frame.shell), 'no frame tried the bridge');
+  if (results.watch.ok && results.installMain.ok) {
+    assert.ok(results.libraryChanged > 0, 'the library-changed event never reached the page');
+  }
   // Only the main frame's install may have written a file.
-  const installed = await listFiles(join(shell.home, 'installed-fonts'));
+  const installed = await listFiles(join(shell.home, '.local', 'share', 'fonts'));
   if (results.installMain.ok) assert.deepEqual(installed, ['main-frame.ttf']);
   else assert.deepEqual(installed, []);
 
