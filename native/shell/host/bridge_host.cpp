@@ -130,7 +130,6 @@ void BridgeHost::deliver_deep_links(const std::vector<std::string>& urls) {
 
 void BridgeHost::deliver(const std::string& message_json) {
   if (!view_ || !page_loaded_) {
-    std::lock_guard lock(pending_mutex_);
     pending_.push_back(message_json);
     return;
   }
@@ -141,10 +140,7 @@ void BridgeHost::deliver(const std::string& message_json) {
 
 void BridgeHost::flush_pending() {
   std::vector<std::string> waiting;
-  {
-    std::lock_guard lock(pending_mutex_);
-    waiting.swap(pending_);
-  }
+  waiting.swap(pending_);
   for (const std::string& message : waiting) deliver(message);
 }
 

@@ -5,7 +5,6 @@
 #include <webkit/webkit.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +52,7 @@ class BridgeHost {
   ShellFacilities facilities_;
   WebKitWebView* view_ = nullptr;
   bool page_loaded_ = false;
-  std::mutex pending_mutex_;
-  std::vector<std::string> pending_;  // event messages waiting for the page
+  std::vector<std::string> pending_;  // event messages waiting for the page (main thread only)
 };
 
 }  // namespace typestead

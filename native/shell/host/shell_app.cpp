@@ -118,6 +118,11 @@ void ShellApp::create_window() {
   webkit_settings_set_enable_developer_extras(settings, mode_ == ContentMode::development);
   keep_view_on_app_content(view, mode_);
   bridge_->attach(view);
+  // A reloading page asks for its links again; until it does, new links wait with the start links.
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event == WEBKIT_LOAD_STARTED) static_cast<ShellApp*>(self)->deep_links_.page_unloaded();
+                   }),
+                   this);
 
   window_ = gtk_application_window_new(app_);
   const std::string title(kProductName);
