@@ -2,7 +2,7 @@
 // the page talking to native code and to the engine through the real bridge.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { readdir, readlink } from 'node:fs/promises';
+import { readFile, readdir, readlink } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -111,6 +111,10 @@ test('started with its standard streams closed, the shell runs; SIGINT quits it 
     assert.ok(fds.includes(fd), `descriptor ${fd} is not open`);
     assert.equal(await readlink(`/proc/${shell.child.pid}/fd/${fd}`), '/dev/null', `descriptor ${fd}`);
   }
+  // The main thread is named "main" and SIGPIPE (signal 13) is ignored for the whole process.
+  assert.equal((await readFile(`/proc/${shell.child.pid}/comm`, 'utf8')).trim(), 'main');
+  const ignored = BigInt(`0x${(await readFile(`/proc/${shell.child.pid}/status`, 'utf8')).match(/^SigIgn:\s*([0-9a-f]+)$/m)[1]}`);
+  assert.equal((ignored >> 12n) & 1n, 1n, 'SIGPIPE is not ignored');
   assert.equal(shell.enginePids().length, 1);
   const { code } = await shell.quit('SIGINT');
   assert.equal(code, 0);
