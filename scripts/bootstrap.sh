@@ -8,7 +8,7 @@ apt_packages=(
   build-essential cmake pkg-config git clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libfreetype-dev libfontconfig-dev nlohmann-json3-dev
-  libbrotli-dev brotli libsodium-dev libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev
+  libbrotli-dev brotli libsodium-dev libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev libgdk-pixbuf-2.0-dev dbus-daemon
   python3 python3-fonttools python3-freetype opentype-sanitizer woff2 unzip libharfbuzz-bin
   chromium xvfb xauth x11-utils imagemagick libsecret-tools
   nodejs npm

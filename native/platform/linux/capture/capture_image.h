@@ -31,6 +31,9 @@ std::expected<RgbImage, std::string> grab_screen(Display* display, Rect area, bo
 // two, Escape backs out). Nothing when the user backed out.
 std::expected<std::optional<Rect>, std::string> select_interactively(Display* display, bool window_mode);
 
+// Asks the desktop portal for a screenshot (Wayland). Nothing when the user backed out.
+std::expected<std::optional<RgbImage>, std::string> capture_through_portal(bool interactive);
+
 // Writes a JPEG to a file that must not exist yet (never through a link left at that name).
 std::expected<void, std::string> write_jpeg_exclusive(const std::string& path, const RgbImage& image);
 

@@ -4,7 +4,8 @@
 //
 // -t picks the format (JPEG only), -T waits before capturing, -x asks for silence (there is no
 // capture sound here), -C draws the pointer in, -i lets the user drag an area or (with -W, or after
-// pressing space) click a window; Escape backs out. Exit status 0 with the file written; 1 with
+// pressing space) click a window; Escape backs out. In a Wayland session the desktop portal takes
+// the picture and shows its own dialog for -i. Exit status 0 with the file written; 1 with
 // no file when the user backed out (nothing on standard error) or capturing failed (the reason on
 // standard error); 2 for a bad command line.
 #include <unistd.h>
@@ -40,10 +41,17 @@ int fail(const std::string& reason) {
   return 1;
 }
 
-bool is_wayland_only() {
+// In a Wayland session the X display (if any) shows only X programs; the portal sees everything.
+bool is_wayland_session() {
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  if (type != nullptr && std::string_view(type) == "wayland") return true;
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
-  return wayland != nullptr && wayland[0] != '\0' && (x11 == nullptr || x11[0] == '\0');
+  return wayland != nullptr && wayland[0] != '\0';
+}
+
+int write_image(const std::string& file, const typestead::capture::RgbImage& image) {
+  if (auto written = typestead::capture::write_jpeg_exclusive(file, image); !written) return fail(written.error());
+  return 0;
 }
 
 }  // namespace
@@ -87,11 +95,18 @@ int main(int argc, char** argv) {
   }
   if (options.file.empty()) return usage("no file given");
 
-  if (is_wayland_only()) return fail("this Wayland session has no X display to capture");
+  if (options.delay_seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(options.delay_seconds));
+
+  if (is_wayland_session()) {
+    // The portal draws the pointer and runs any selection itself.
+    auto captured = capture_through_portal(options.interactive);
+    if (!captured) return fail(captured.error());
+    if (!*captured) return 1;  // backed out: no file, no message
+    return write_image(options.file, **captured);
+  }
+
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return fail("cannot open the X display");
-
-  if (options.delay_seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(options.delay_seconds));
 
   XWindowAttributes root{};
   XGetWindowAttributes(display, DefaultRootWindow(display), &root);
@@ -114,6 +129,5 @@ int main(int argc, char** argv) {
   auto image = grab_screen(display, area, options.cursor);
   XCloseDisplay(display);
   if (!image) return fail(image.error());
-  if (auto written = write_jpeg_exclusive(options.file, *image); !written) return fail(written.error());
-  return 0;
+  return write_image(options.file, *image);
 }
