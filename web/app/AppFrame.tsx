@@ -197,9 +197,8 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
       cancelled = true;
       off();
     };
-    // Subscribed once per mount; the handler reads the library through a ref.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [inShell]);
+    // The handler is stable and reads the library through a ref, so this subscribes once.
+  }, [inShell, handleDeepLink, sources.initialScan]);
 
   const frameApi = useMemo<FrameApi>(
     () => ({ picked, pickTypeface, requestTypeface, showToast, openLibrary, openVision }),

@@ -4,6 +4,7 @@ import { buildLabel, UI_VERSION } from './edition';
 import { formatAction, recentActions } from '../telemetry/actions';
 import { crashMail } from '../telemetry/mail';
 import { buildCrashReport, sendCrashReport, type ReportedError } from '../telemetry/reports';
+import { MailLink } from './MailLink';
 
 type Status = { state: 'idle' } | { state: 'sending' } | { state: 'sent'; id: string } | { state: 'failed' };
 
@@ -80,9 +81,9 @@ export function CrashScreen({ error, when }: { error: ReportedError; when: Date 
               {status.state === 'sending' ? 'sending…' : 'send report'}
             </button>
           )}
-          <a className="btn" href={mail}>
+          <MailLink className="btn" href={mail}>
             ↗ email me directly
-          </a>
+          </MailLink>
           <button type="button" className="btn" onClick={() => location.reload()}>
             ↺ reload the app
           </button>

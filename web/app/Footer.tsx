@@ -4,6 +4,7 @@ import { BetaDisclosure } from '../telemetry/BetaDisclosure';
 import { feedbackMail } from '../telemetry/mail';
 import type { UiFont } from '../library/uiFont';
 import type { StatusLine } from './statusLine';
+import { MailLink } from './MailLink';
 
 export interface FooterProps {
   status: StatusLine;
@@ -56,9 +57,9 @@ export function Footer(p: FooterProps) {
             }}
           />
         </label>
-        <a className="btn-quiet" href={feedback}>
+        <MailLink className="btn-quiet" href={feedback}>
           ↗ feedback
-        </a>
+        </MailLink>
       </div>
       <div className="footer-right">
         <button

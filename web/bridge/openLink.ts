@@ -10,11 +10,15 @@ export function onLinkNotice(listener: NoticeListener): () => void {
   return () => listeners.delete(listener);
 }
 
+export function showLinkNotice(notice: Notice): void {
+  listeners.forEach((l) => l(notice));
+}
+
 export function openLink(url: string): Promise<boolean> {
   return openExternal(url, {
     inShell: IN_SHELL,
     invoke,
     openWindow: (u) => window.open(u, '_blank', 'noopener,noreferrer'),
-    notify: (notice) => listeners.forEach((l) => l(notice)),
+    notify: showLinkNotice,
   });
 }

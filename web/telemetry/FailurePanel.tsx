@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react';
 import type { UiFont } from '../library/uiFont';
 import { FAILURE_LABELS, failureMail } from './mail';
 import { buildFailureReport, sendFailureReport, type FailureKind } from './reports';
+import { MailLink } from '../app/MailLink';
 
 export interface FailurePanelProps {
   kind: FailureKind;
@@ -92,9 +93,9 @@ export function FailurePanel(props: FailurePanelProps) {
               {send.status === 'sending' ? 'sending…' : '↗ send to the agent'}
             </button>
           )}
-          <a className="btn" href={mail}>
+          <MailLink className="btn" href={mail}>
             ↗ email me directly
-          </a>
+          </MailLink>
           <button type="button" className="btn" onClick={props.onRetry}>
             ↺ try again
           </button>

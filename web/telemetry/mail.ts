@@ -3,8 +3,13 @@ import { MAIL_GREETING, MAINTAINERS_EMAIL } from '../app/settings';
 import { formatAction, type Action } from './actions';
 import type { ReportedError } from './reports';
 
+/** Percent-encodes everything but letters, digits and "-._~", so the link survives any mail handler. */
+function strictEncode(text: string): string {
+  return encodeURIComponent(text).replace(/[!'()*]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`);
+}
+
 export function mailtoUrl(subject: string, lines: readonly string[], to = MAINTAINERS_EMAIL): string {
-  return `mailto:${to}?subject=${encodeURIComponent(subject)}&body=${encodeURIComponent(lines.join('\n'))}`;
+  return `mailto:${to}?subject=${strictEncode(subject)}&body=${strictEncode(lines.join('\n'))}`;
 }
 
 export interface FeedbackContext {

@@ -221,6 +221,12 @@ describe('mail drafts', () => {
     expect(last[0]).toContain('k2');
   });
 
+  it("escapes every character a mail handler might misread, including !'()*", () => {
+    const url = feedbackMail({ url: "https://x.test/it's (ok)!*", userAgent: 'Mozilla/5.0 (X11; Linux)' });
+    expect(url).toMatch(/^mailto:[^?]+\?[A-Za-z0-9%\-._~=&+]*$/);
+    expect(decode(url).body).toContain("URL: https://x.test/it's (ok)!*");
+  });
+
   it('a failure mail names the label and the face', () => {
     const { subject, body } = decode(
       failureMail({
