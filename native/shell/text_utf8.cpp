@@ -58,12 +58,42 @@ std::string utf8_lossy(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The Unicode White_Space characters, the ASCII ones included.
+bool is_white_space(std::uint32_t code) {
+  return (code >= 0x09 && code <= 0x0D) || code == 0x20 || code == 0x85 || code == 0xA0 || code == 0x1680 ||
+         (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
+         code == 0x205F || code == 0x3000;
+}
+
+std::uint32_t decode_at(std::string_view text, std::size_t i, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+  static constexpr std::uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t code = byte(i) & kLeadMask[length];
+  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (byte(i + k) & 0x3F);
+  return code;
+}
+
+}  // namespace
+
 std::string_view trim_whitespace(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const std::size_t n = sequence_length(text, first);
+    if (n == 0 || !is_white_space(decode_at(text, first, n))) break;
+    first += n;
+  }
+  std::size_t last = text.size();
+  while (last > first) {
+    // Step back to the start of the last character.
+    std::size_t start = last - 1;
+    while (start > first && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+    const std::size_t n = sequence_length(text, start);
+    if (n != last - start || !is_white_space(decode_at(text, start, n))) break;
+    last = start;
+  }
+  return text.substr(first, last - first);
 }
 
 }  // namespace typestead
