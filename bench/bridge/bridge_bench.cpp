@@ -1,5 +1,6 @@
 // How fast the shell writes a font's bytes as the JSON answer of the bridge, next to a plain
-// memcpy of the same bytes and next to the general-purpose JSON writer of the library.
+// memcpy of the same bytes and next to the general-purpose JSON writer of the library; and how fast
+// it reads the same bytes back as command arguments, next to the library's reader.
 //
 //   bridge_bench OUT_DIR [FONT_FILE]
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "fonts/command_table.h"
+#include "fonts/json_args.h"
 
 namespace {
 
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out_dir);
   const char* font_file = argc > 2 ? argv[2] : nullptr;
 
+  struct Read {
+    std::size_t megabytes;
+    double ours_s;
+    double library_s;
+  };
+  std::vector<Read> reads;
   std::printf("%-6s %12s %14s %14s %10s %16s\n", "size", "memcpy MB/s", "encoder MB/s", "library MB/s",
               "json/byte", "memcpy/encoder");
   for (std::size_t megabytes : {1, 10, 25}) {
@@ -92,12 +100,31 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // The other direction: the same bytes arriving as the argument of install_font_bytes.
+    const std::string args = "{\"filename\":\"a.ttf\",\"bytes\":" + answer + "}";
+    const double read_s = best_time(std::max(1, runs / 3), [&] {
+      auto parsed = typestead::parse_arguments(args);
+      if (!parsed || parsed->object["bytes"].get_binary().size() != size) std::abort();
+    });
+    const double library_read_s = best_time(1, [&] {
+      if (nlohmann::json::parse(args)["bytes"].size() != size) std::abort();
+    });
+    reads.push_back({megabytes, read_s, library_read_s});
+
     std::ofstream(out_dir / ("answer-" + std::to_string(megabytes) + "mb.json"), std::ios::binary) << answer;
     std::ofstream(out_dir / ("encode-" + std::to_string(megabytes) + "mb.txt")) << encode_s;
     const double mb = static_cast<double>(megabytes);
     std::printf("%-6s %12.0f %14.0f %14.0f %10.2f %15.1fx\n", (std::to_string(megabytes) + "MB").c_str(),
                 mb / memcpy_s, mb / encode_s, mb / library_s, static_cast<double>(answer.size()) / size,
                 encode_s / memcpy_s);
+  }
+
+  std::printf("\nreading the same bytes as install_font_bytes arguments\n%-6s %14s %14s %16s\n", "size",
+              "reader MB/s", "library MB/s", "library/reader");
+  for (const Read& r : reads) {
+    const double mb = static_cast<double>(r.megabytes);
+    std::printf("%-6s %14.0f %14.0f %15.1fx\n", (std::to_string(r.megabytes) + "MB").c_str(), mb / r.ours_s,
+                mb / r.library_s, r.library_s / r.ours_s);
   }
 
   // The whole command on a real font: read, checked and written as the answer the page receives.
