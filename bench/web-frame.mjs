@@ -58,28 +58,6 @@ function serve(dir) {
   });
 }
 
-function records(n) {
-  const styles = ['Regular', 'Italic', 'Bold', 'Bold Italic', 'Light', 'Medium', 'Black', 'Condensed'];
-  const out = [];
-  for (let i = 0; i < n; i++) {
-    const family = `Family ${String(i >> 3).padStart(4, '0')} ${['Sans', 'Serif', 'Mono', 'Display', 'Grotesk'][i % 5]}`;
-    const style = styles[i % styles.length];
-    out.push({
-      id: `/Library/Fonts/f${i}.otf#0`,
-      postscript_name: `${family.replace(/ /g, '')}-${style.replace(/ /g, '')}`,
-      full_name: `${family} ${style}`,
-      family,
-      style,
-      source: i % 3 ? 'system' : 'user',
-      path: `/Library/Fonts/f${i}.otf`,
-      face_index: 0,
-      format: 'otf',
-      axes: [],
-    });
-  }
-  return out;
-}
-
 async function heapUsed(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('HeapProfiler.collectGarbage');
@@ -205,7 +183,7 @@ const blankDir = await buildBlankPage();
 const pageServer = await serve(pageDir);
 const blankServer = await serve(blankDir);
 const chromium = await launchChromium();
-const setup = { enginePort: null, token: '', records: records(FACES), files: {}, launchLinks: [] };
+const setup = { enginePort: null, token: '', syntheticFaces: FACES, files: {}, launchLinks: [] };
 try {
   const blank = [];
   const frame = [];

@@ -2,12 +2,38 @@
 // page takes its in-app paths in plain Chromium: native scan, byte loading, the watcher event,
 // deep links and the engine client talking to the real engine with its token.
 
-/** Runs in the page. `setup` is serialisable: engine address, records, files and launch links. */
+/**
+ * Runs in the page. `setup` is serialisable: engine address, records (or `syntheticFaces`, a count
+ * of made-up faces answered as JSON text the way the bridge delivers it), files and launch links.
+ */
 export function installFakeShell(setup) {
   const calls = [];
   const listeners = new Map();
   const linkListeners = [];
   let records = setup.records;
+  let syntheticJson = null;
+  const synthetic = (n) => {
+    const styles = ['Regular', 'Italic', 'Bold', 'Bold Italic', 'Light', 'Medium', 'Black', 'Condensed'];
+    const kinds = ['Sans', 'Serif', 'Mono', 'Display', 'Grotesk'];
+    const out = [];
+    for (let i = 0; i < n; i++) {
+      const family = `Family ${String(i >> 3).padStart(4, '0')} ${kinds[i % kinds.length]}`;
+      const style = styles[i % styles.length];
+      out.push({
+        id: `/Library/Fonts/f${i}.otf#0`,
+        postscript_name: `${family.replace(/ /g, '')}-${style.replace(/ /g, '')}`,
+        full_name: `${family} ${style}`,
+        family,
+        style,
+        source: i % 3 ? 'system' : 'user',
+        path: `/Library/Fonts/f${i}.otf`,
+        face_index: 0,
+        format: 'otf',
+        axes: [],
+      });
+    }
+    return JSON.stringify(out);
+  };
   window.__fakeShell = {
     calls,
     setRecords(next) {
@@ -29,6 +55,7 @@ export function installFakeShell(setup) {
         case 'engine_token':
           return setup.token;
         case 'scan_fonts':
+          if (setup.syntheticFaces) return JSON.parse((syntheticJson ??= synthetic(setup.syntheticFaces)));
           return records;
         case 'start_watching':
           return null;
