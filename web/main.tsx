@@ -8,6 +8,8 @@ import '@fontsource/inter-tight/500.css';
 import '@fontsource/inter-tight/600.css';
 import '@fontsource/inter-tight/700.css';
 import '@fontsource/inter-tight/400-italic.css';
+import '@fontsource/inter-tight/500-italic.css';
+import '@fontsource/inter-tight/600-italic.css';
 import '@fontsource/jetbrains-mono/400.css';
 import '@fontsource/jetbrains-mono/500.css';
 import '@fontsource/instrument-serif/400.css';
