@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 class FontCommands : public ::testing::Test {
  protected:
   FontCommands()
-      : home_("HOME", dir_.path().c_str()), install_dir_("TYPESTEAD_INSTALL_DIR", nullptr) {}
+      : home_("HOME", dir_.path().c_str()),
+        install_dir_("TYPESTEAD_INSTALL_DIR", nullptr),
+        fontconfig_(dir_ / "fonts.conf", user_fonts(), dir_ / "cache") {}
 
   Json call(std::string_view name, const std::string& args) {
     const BridgeAnswer answer = dispatch_command(ctx_, name, args);
@@ -35,6 +37,7 @@ class FontCommands : public ::testing::Test {
 
   TempDir dir_;
   ScopedEnv home_, install_dir_;
+  ScopedFontconfig fontconfig_;
   CommandContext ctx_;
 };
 

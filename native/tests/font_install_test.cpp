@@ -265,16 +265,9 @@ class Fontconfig : public ::testing::Test {
  protected:
   Fontconfig()
       : config_file_(dir_ / "fonts.conf"),
-        config_env_("FONTCONFIG_FILE", config_file_.c_str()),
-        install_env_("TYPESTEAD_INSTALL_DIR", (dir_ / "Fonts").c_str()) {
+        install_env_("TYPESTEAD_INSTALL_DIR", (dir_ / "Fonts").c_str()),
+        fontconfig_(config_file_, dir_ / "Fonts", dir_ / "cache") {
     fs::create_directories(dir_ / "Fonts");
-    write_text(config_file_, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                             "<fontconfig><dir>" + (dir_ / "Fonts").string() + "</dir><cachedir>" +
-                                 (dir_ / "cache").string() + "</cachedir></fontconfig>\n");
-    FcInitReinitialize();
-  }
-  ~Fontconfig() override {
-    FcInitReinitialize();  // back to the configuration of the environment restored after this
   }
   bool fc_list_has(const fs::path& file) {
     const auto listed = run_shell("FONTCONFIG_FILE=" + shell_quote(config_file_.string()) + " fc-list : file");
@@ -283,7 +276,8 @@ class Fontconfig : public ::testing::Test {
 
   TempDir dir_;
   fs::path config_file_;
-  ScopedEnv config_env_, install_env_;
+  ScopedEnv install_env_;
+  ScopedFontconfig fontconfig_;
 };
 
 TEST_F(Fontconfig, InstalledFontsJoinTheConfigurationOnce) {

@@ -341,9 +341,18 @@ TEST(ReadFace, ReadsRealFontsThroughFreeTypeAsStored) {
   EXPECT_EQ(skew->axes[0].default_value, 300.0f);
   EXPECT_EQ(skew->axes[0].max, 700.0f);
 
-  const auto bare = reader.read_face(read_bytes(fixture_fonts() / "NoOS2.ttf"), 0);
-  ASSERT_TRUE(bare.has_value());
-  EXPECT_FALSE(bare->x_height_ratio || bare->cap_height_ratio);
+  struct RatioCase {
+    const char* file;
+    std::optional<float> x_height, cap_height;
+  };
+  for (const RatioCase& c : std::vector<RatioCase>{{"NoOS2.ttf", std::nullopt, std::nullopt},
+                                                   {"OldOS2.ttf", std::nullopt, std::nullopt},
+                                                   {"FlatX.ttf", std::nullopt, 650.0f / 1000.0f}}) {
+    const auto face = reader.read_face(read_bytes(fixture_fonts() / c.file), 0);
+    ASSERT_TRUE(face.has_value()) << c.file;
+    EXPECT_EQ(face->x_height_ratio, c.x_height) << c.file;
+    EXPECT_EQ(face->cap_height_ratio, c.cap_height) << c.file;
+  }
 }
 
 TEST(ReadFace, OpensEachFaceOfACollectionAndNothingElse) {

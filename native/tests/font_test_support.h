@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the font service tests: temporary folders, fixture fonts built by fontTools,
 // sfnt files assembled byte by byte, and running outside judges (ots-sanitize, fontTools).
+#include <fontconfig/fontconfig.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <filesystem>
@@ -106,6 +108,28 @@ class ScopedEnv {
   std::string name_;
   bool had_value_ = false;
   std::string old_value_;
+};
+
+// A fontconfig configuration of the test's own: it reads only `font_folder` and keeps its caches
+// in `cache_folder`, so tests never depend on or write into the machine's font setup.
+class ScopedFontconfig {
+ public:
+  ScopedFontconfig(const fs::path& config_file, const fs::path& font_folder, const fs::path& cache_folder) {
+    write_text(config_file, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                            "<fontconfig><dir>" + font_folder.string() + "</dir><cachedir>" +
+                                cache_folder.string() + "</cachedir></fontconfig>\n");
+    env_.emplace("FONTCONFIG_FILE", config_file.c_str());
+    FcInitReinitialize();
+  }
+  ~ScopedFontconfig() {
+    env_.reset();
+    FcInitReinitialize();  // back to the configuration of the restored environment
+  }
+  ScopedFontconfig(const ScopedFontconfig&) = delete;
+  ScopedFontconfig& operator=(const ScopedFontconfig&) = delete;
+
+ private:
+  std::optional<ScopedEnv> env_;
 };
 
 // A Python interpreter with fontTools, for fixtures and as a judge. Debian's python3-fonttools
