@@ -22,10 +22,12 @@ export function cleanEnv(extra = {}) {
 
 // `closedStreams` starts the shell with standard input, output and error closed, as some
 // launchers do.
-export async function launchShell({ probe, args = [], env = {}, closedStreams = false }) {
+// `prepare(home)` runs before the launch.
+export async function launchShell({ probe, args = [], env = {}, closedStreams = false, prepare = async () => {} }) {
   const home = await mkdtemp(join(tmpdir(), 'typestead-window-'));
   const reportFile = join(home, 'page-report.jsonl');
   await mkdir(join(home, '.local', 'share', 'fonts'), { recursive: true });
+  await prepare(home);
   const [program, programArgs] = closedStreams
     ? ['sh', ['-c', 'exec 0<&- 1>&- 2>&-; exec "$0" "$@"', appPath, ...args]]
     : [appPath, args];

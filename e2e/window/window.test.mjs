@@ -2,7 +2,7 @@
 // the page talking to native code and to the engine through the real bridge.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { readFile, readdir, readlink } from 'node:fs/promises';
+import { readFile, readdir, readlink, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -149,6 +149,23 @@ test('restart re-executes the program with a fresh engine and leaves no engine b
   assert.equal(shell.child.exitCode, null, 'the restarted program is the same process');
   await shell.quit();
   assert.deepEqual(shell.enginePids(), []);
+});
+
+test('a file the page saves never replaces one that is already there', async (t) => {
+  // Without a configured downloads folder, files land in the home folder.
+  const shell = await launch(t, {
+    probe: 'download.js',
+    prepare: (home) => writeFile(join(home, 'kit.zip'), 'the student\'s own kit'),
+  });
+  await shell.waitFor((m) => m.kind === 'clicked');
+  const saved = join(shell.home, 'kit (1).zip');
+  for (let waited = 0; waited < 10000 && !(await readFile(saved, 'utf8').catch(() => '')); waited += 100) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(await readFile(saved, 'utf8'), 'the new kit');
+  assert.equal(await readFile(join(shell.home, 'kit.zip'), 'utf8'), 'the student\'s own kit');
+  assert.equal(shell.child.exitCode, null);
+  await shell.quit();
 });
 
 test('without a display the shell says so in one line and fails', () => {

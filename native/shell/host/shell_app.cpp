@@ -109,6 +109,7 @@ void ShellApp::create_window() {
       data ? webkit_network_session_new((*data / "webview").c_str(), (*data / "webview-cache").c_str())
            : webkit_network_session_get_default();
 
+  save_downloads_without_overwriting(session);
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
                                                      "network-session", session, nullptr));
   g_object_unref(content);

@@ -1,5 +1,10 @@
 #include "shell/host/window_policy.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "shell/download_name.h"
+
 namespace typestead {
 namespace {
 
@@ -44,11 +49,35 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer) {
+  const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::filesystem::path folder = special ? special : g_get_home_dir();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  auto exists = [](const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+  };
+  std::filesystem::path target = free_download_path(folder, safe_download_name(suggested ? suggested : ""), exists);
+  // Should the name be taken between this check and the write, the download fails instead.
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, target.c_str());
+  return TRUE;
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
 }  // namespace
 
 void keep_view_on_app_content(WebKitWebView* view, ContentMode mode) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), GINT_TO_POINTER(static_cast<int>(mode)));
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+}
+
+void save_downloads_without_overwriting(WebKitNetworkSession* session) {
+  g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
 }  // namespace typestead

@@ -11,6 +11,10 @@ namespace typestead {
 
 void keep_view_on_app_content(WebKitWebView* view, ContentMode mode);
 
+// Files the page hands over (a kit, a PNG, a recipe) are saved in the downloads folder under a
+// free name, never over a file that is already there.
+void save_downloads_without_overwriting(WebKitNetworkSession* session);
+
 // Test runs only: when TYPESTEAD_TEST_HOOK_SCRIPT and TYPESTEAD_TEST_HOOK_REPORT name files, the
 // script is injected into the page and whatever it posts to `typesteadTestReport` is appended
 // to the report file, one JSON line per message. Off unless both are set.
