@@ -72,9 +72,17 @@ export async function launchShell({ probe, args = [], env = {}, closedStreams = 
     enginePids() {
       return processesWithEnv(`TYPESTEAD_DATA_DIR=${home}/`);
     },
-    async quit(signal = 'SIGTERM') {
+    async quit(signal = 'SIGTERM', timeoutMs = 30000) {
       if (child.exitCode === null) child.kill(signal);
-      return exited;
+      let timer;
+      const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`the shell did not quit within ${timeoutMs} ms of ${signal}`)), timeoutMs);
+      });
+      try {
+        return await Promise.race([exited, late]);
+      } finally {
+        clearTimeout(timer);
+      }
     },
     async dispose() {
       if (child.exitCode === null) child.kill('SIGKILL');

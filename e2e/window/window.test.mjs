@@ -34,7 +34,12 @@ test('the window shows the embedded UI and the page reaches native code and the 
 
   const windows = execFileSync('xwininfo', ['-root', '-tree']).toString();
   assert.match(windows, /"Typestead Student": \("typestead-student" "typestead-student"\)\s+1280x800/);
-  const shot = screenshot(join(shots, 'window.png'));
+  // A loaded machine may draw the first frame late; look again before concluding nothing is drawn.
+  let shot = screenshot(join(shots, 'window.png'));
+  for (let tries = 0; tries < 10 && shot.colours <= 50; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    shot = screenshot(join(shots, 'window.png'));
+  }
   // The page's paper (#f8f4ec) fills the window and type is drawn on it.
   assert.ok(Math.abs(shot.r - 0xf8 / 255) < 0.04 && Math.abs(shot.g - 0xf4 / 255) < 0.04 && Math.abs(shot.b - 0xec / 255) < 0.05,
     `screen colour ${JSON.stringify(shot)} is not the UI's paper`);
