@@ -9,7 +9,8 @@ echo "build: web UI"
 
 echo "build: native shell"
 cmake -S . -B build -G "Unix Makefiles" >/dev/null
-cmake --build build -j2 -- --no-print-directory >/dev/null
+# Only what the bundle holds; the test suites are built by the test stage.
+cmake --build build -j2 --target typestead-student screencapture typestead-invoke -- --no-print-directory >/dev/null
 
 echo "build: bundle"
 bundle=build/bundle
