@@ -93,41 +93,70 @@ inline platform::ProgramOutput run_in_environment(const std::map<std::string, st
 }
 
 // A private X server for one test; `display()` is empty when Xvfb is not installed.
+//
+// "-noreset" matters: by default the server resets when its last client leaves, and a client
+// connecting during the reset is refused. Display numbers come from a range far from the usual
+// ones and depend on the process id, so that parallel tests rarely meet.
 class XServer {
  public:
   XServer() {
     const auto xvfb = platform::find_on_path("Xvfb");
     if (!xvfb) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 2);
-      ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+      const int number = 200 + static_cast<int>((::getpid() * 7 + attempt * 131) % 3000);
+      if (start(*xvfb, number)) display_ = ":" + std::to_string(number);
     }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (!display_.empty()) wait_until_answering();
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
-  ~XServer() {
+  ~XServer() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  // True once the server on `number` reports that it is ready.
+  bool start(const fs::path& xvfb, int number) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string display = ":" + std::to_string(number);
+      const std::string fd = std::to_string(fds[1]);
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      ::dup2(null_fd, 2);
+      ::execl(xvfb.c_str(), "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string reported;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') reported += c;
+    ::close(fds[0]);
+    if (reported == std::to_string(number)) return true;
+    stop();  // that number was taken
+    return false;
+  }
+
+  // A real client round trip, when the X utilities are installed.
+  void wait_until_answering() {
+    if (!platform::find_on_path("xdpyinfo")) return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto probe = platform::run_program("xdpyinfo", {"-display", display_});
+      if (probe && probe->exit_status == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  void stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
-  const std::string& display() const { return display_; }
 
- private:
   pid_t pid_ = -1;
   std::string display_;
 };
