@@ -97,6 +97,23 @@ TEST_F(Watcher, WatchesFoldersCreatedAfterItStarted) {
   EXPECT_TRUE(events_.wait_for(before + 1));
 }
 
+TEST_F(Watcher, FollowsFoldersRenamedInsideAndForgetsFoldersMovedOut) {
+  fs::rename(dir_ / "root/a", dir_ / "root/renamed");
+  ASSERT_TRUE(events_.wait_for(1));
+  int before = events_.after_quiet_period();
+  fs::create_directories(dir_ / "root/renamed/b/new");  // a folder made under the new name
+  ASSERT_TRUE(events_.wait_for(before + 1));
+  before = events_.after_quiet_period();
+  write_text(dir_ / "root/renamed/b/new/Inside.ttf", "x");
+  EXPECT_TRUE(events_.wait_for(before + 1));
+
+  fs::rename(dir_ / "root/renamed", dir_ / "gone");
+  ASSERT_TRUE(events_.wait_for(before + 2));
+  before = events_.after_quiet_period();
+  write_text(dir_ / "gone/b/Outside.ttf", "no longer under the root");
+  EXPECT_EQ(events_.after_quiet_period(), before);
+}
+
 TEST_F(Watcher, DoesNotEnterLinkedFolders) {
   fs::create_directories(dir_ / "outside");
   fs::create_directory_symlink(dir_ / "outside", dir_ / "root/a/linked");

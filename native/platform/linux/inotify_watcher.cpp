@@ -90,15 +90,32 @@ class InotifyWatcher final : public FileWatcher {
       return;
     }
     if (!(event.mask & kChangeMask)) return;  // queue overflow and other reports are dropped
-    if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) && event.len > 0) {
+    if ((event.mask & IN_ISDIR) && event.len > 0) {
       std::string parent;
       {
         std::lock_guard lock(folders_mutex_);
         if (auto found = folders_.find(event.wd); found != folders_.end()) parent = found->second;
       }
-      if (!parent.empty()) add_tree(parent + "/" + event.name, /*follow_root=*/false);
+      const std::string folder = parent + "/" + event.name;
+      // A folder moved away leaves the tree (its watches would report changes elsewhere and
+      // carry a stale path); a folder moved or created in joins it. A rename is both.
+      if (!parent.empty() && (event.mask & IN_MOVED_FROM)) forget_tree(folder);
+      if (!parent.empty() && (event.mask & (IN_CREATE | IN_MOVED_TO))) add_tree(folder, /*follow_root=*/false);
     }
     on_change_();
+  }
+
+  void forget_tree(const std::string& folder) {
+    std::lock_guard lock(folders_mutex_);
+    for (auto it = folders_.begin(); it != folders_.end();) {
+      const std::string& path = it->second;
+      if (path == folder || path.starts_with(folder + "/")) {
+        ::inotify_rm_watch(inotify_fd_, it->first);
+        it = folders_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   int inotify_fd_;
