@@ -3,8 +3,8 @@
 //   floor: launch of node server.mjs → first healthy /api/health
 //   memory: resident size of the shell (and of its WebKit helper processes) with the UI loaded,
 //           beside the engine's own resident size
-import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:net';
@@ -53,13 +53,13 @@ async function freePort() {
   });
 }
 
-async function shellOnce() {
+async function shellOnce(probe = join(here, 'first-render.js')) {
   const home = await mkdtemp(join(tmpdir(), 'typestead-bench-'));
   const report = join(home, 'report.jsonl');
   const started = Date.now();
   const child = spawn(join(bundle, 'typestead-student'), [], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CACHE_HOME: '', XDG_CONFIG_HOME: '',
-      TYPESTEAD_TEST_HOOK_SCRIPT: join(here, 'first-render.js'), TYPESTEAD_TEST_HOOK_REPORT: report },
+      TYPESTEAD_TEST_HOOK_SCRIPT: probe, TYPESTEAD_TEST_HOOK_REPORT: report },
     stdio: 'ignore',
   });
   try {
@@ -67,6 +67,7 @@ async function shellOnce() {
       const line = (await readFile(report, 'utf8').catch(() => '')).split('\n').find(Boolean);
       if (line) {
         const message = JSON.parse(line);
+        if (message.kind === 'bridge') return message;
         if (message.status !== 200) throw new Error(`the engine answered ${message.status}`);
         await sleep(500);  // let the UI settle before measuring memory
         const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
@@ -116,8 +117,9 @@ for (let i = 0; i < runs; i++) {
 }
 const engineHealth = median(floor.map((r) => r.health));
 const engineKiB = median(floor.map((r) => r.engineKiB));
-const row = (label, value, reference, unit) =>
-  console.log(`${label.padEnd(44)} ${String(value).padStart(8)} ${unit}   floor ${String(reference).padStart(8)} ${unit}   ratio ${(value / reference).toFixed(2)}`);
+function row(label, value, reference, unit) {
+  console.log(`${label.padEnd(44)} ${String(value).padStart(8)} ${unit}   ref ${String(reference).padStart(8)} ${unit}   ratio ${(value / reference).toFixed(2)}`);
+}
 console.log(`start-up, median of ${runs} runs (floor: node server.mjs alone until its health answer)`);
 row('launch → first render of the page', median(shell.map((r) => r.render)), engineHealth, 'ms');
 row('launch → the page\'s first engine answer', median(shell.map((r) => r.health)), engineHealth, 'ms');
@@ -125,3 +127,42 @@ console.log('resident memory with the UI loaded (reference: the engine alone)');
 row('shell process', Math.round(median(shell.map((r) => r.shellKiB)) / 1024), Math.round(engineKiB / 1024), 'MiB');
 row('shell + WebKit web and network processes', Math.round(median(shell.map((r) => r.shellKiB + r.helperKiB)) / 1024),
   Math.round(engineKiB / 1024), 'MiB');
+
+// A font's bytes through the bridge: the page's invoke of load_font_bytes (JSON encoding, the
+// relay between script worlds, JSON.parse in the page) against the same command run by
+// typestead-invoke in a process of its own, which pays for its start but not for the webview.
+const fonts = spawnSync('find', ['/usr/share/fonts', '-type', 'f', '(', '-name', '*.ttf', '-o', '-name', '*.otf', ')',
+  '-printf', '%s %p\\n']).stdout.toString().trim().split('\n').filter(Boolean)
+  .map((line) => ({ size: Number(line.split(' ')[0]), path: line.slice(line.indexOf(' ') + 1) }))
+  .sort((a, b) => b.size - a.size);
+if (fonts.length > 0) {
+  const font = fonts[0];
+  const id = `${font.path}#0`;
+  const probe = join(await mkdtemp(join(tmpdir(), 'typestead-bench-probe-')), 'bridge.js');
+  await writeFile(probe, `(async () => {
+  const report = (m) => window.webkit.messageHandlers.typesteadTestReport.postMessage(m);
+  // Let the app finish its own start-up calls (the font scan) so they do not queue ahead.
+  await new Promise((resolve) => setTimeout(resolve, 4000));
+  let best = Infinity;
+  let length = 0;
+  for (let i = 0; i < 5; i++) {
+    const start = performance.now();
+    const bytes = await window.typesteadShell.invoke('load_font_bytes', { id: ${JSON.stringify(id)} });
+    best = Math.min(best, performance.now() - start);
+    length = bytes.length;
+  }
+  report({ kind: 'bridge', best, length });
+})();`);
+  const page = await shellOnce(probe);
+  let reference = Infinity;
+  for (let i = 0; i < 5; i++) {
+    const start = process.hrtime.bigint();
+    const run = spawnSync(join(root, 'build', 'typestead-invoke'), ['load_font_bytes', JSON.stringify({ id })],
+      { maxBuffer: 1 << 30 });
+    if (run.status !== 0) throw new Error(run.stderr.toString());
+    reference = Math.min(reference, Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  if (page.length !== font.size) throw new Error(`the page received ${page.length} of ${font.size} bytes`);
+  console.log(`font bytes through the bridge (${(font.size / 1048576).toFixed(1)} MiB, best of 5; reference: typestead-invoke)`);
+  row('page invoke of load_font_bytes', Math.round(page.best), Math.round(reference), 'ms');
+}
