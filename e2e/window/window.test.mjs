@@ -156,6 +156,15 @@ test('restart re-executes the program with a fresh engine and leaves no engine b
   assert.deepEqual(shell.enginePids(), []);
 });
 
+test('a page replaced by an inline document is brought back to the app', async (t) => {
+  const shell = await launch(t, { probe: 'leave-app.js' });
+  const [left] = await shell.waitFor((m) => m.kind === 'leaving');
+  const [back] = await shell.waitFor((m) => m.kind === 'back');
+  assert.equal(back.url, left.url);
+  assert.equal(back.shell, 'object');
+  await shell.quit();
+});
+
 test('a file the page saves never replaces one that is already there', async (t) => {
   // Without a configured downloads folder, files land in the home folder.
   const shell = await launch(t, {

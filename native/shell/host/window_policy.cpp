@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/app_identity.h"
 #include "shell/download_name.h"
 
 namespace typestead {
@@ -69,10 +70,21 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
+// An inline document (about:blank, data:, blob:) can replace the page without a policy decision
+// that tells main frame from frame; should one commit in the main frame, the app is shown again.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (is_app_content(uri ? uri : "", mode_of(data))) return;
+  const std::string start(mode_of(data) == ContentMode::development ? kDevServerPage : kStartPage);
+  webkit_web_view_load_uri(view, start.c_str());
+}
+
 }  // namespace
 
 void keep_view_on_app_content(WebKitWebView* view, ContentMode mode) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), GINT_TO_POINTER(static_cast<int>(mode)));
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), GINT_TO_POINTER(static_cast<int>(mode)));
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 }
 
