@@ -1,5 +1,6 @@
 #pragma once
-// The application's compiled identity and the one window it shows.
+// The application's compiled identity and the one window it shows. Only the shell executable
+// includes this header, so the identifier is the same in every file that sees it.
 
 #include <string_view>
 
@@ -8,7 +9,12 @@ namespace typestead {
 inline constexpr std::string_view kProductName = "Typestead Student";
 inline constexpr std::string_view kVersion = "0.4.10";
 // The identifier is what makes a build the student edition.
-inline constexpr std::string_view kBundleIdentifier = "app.typestead.student";
+// A build setting; any other identifier builds an edition without the update and restart
+// facilities.
+#ifndef TYPESTEAD_BUNDLE_IDENTIFIER
+#define TYPESTEAD_BUNDLE_IDENTIFIER "app.typestead.student"
+#endif
+inline constexpr std::string_view kBundleIdentifier = TYPESTEAD_BUNDLE_IDENTIFIER;
 inline constexpr std::string_view kStudentIdentifier = "app.typestead.student";
 
 inline constexpr std::string_view kWindowLabel = "main";
