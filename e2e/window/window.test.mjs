@@ -71,6 +71,8 @@ test('the window shows the embedded UI and the page reaches native code and the 
   assert.equal(results.wrongType.ok, false);
   assert.match(results.wrongType.error, /bytes|not available/);
   assert.equal(results.missingArg.ok, false);
+  assert.deepEqual(results.malformed, { ok: false, error: 'the request is not valid JSON' });
+  assert.deepEqual(results.unknownKind, { ok: false, error: 'unknown kind of call: eval' });
   assert.match(results.missingArg.error, /url/);
 
   for (const frame of results.frames) {

@@ -39,6 +39,18 @@
     out.cyclic = await settle(shell.invoke('engine_status', cyclic));
     out.wrongType = await settle(shell.invoke('install_font_bytes', { filename: 'wrong-type.ttf', bytes: 'not bytes' }));
     out.missingArg = await settle(shell.invoke('open_external', {}));
+    // A page script can also hand the relay a request text of its own making.
+    const rawRequest = (id, text) => new Promise((resolve) => {
+      const onReply = (event) => {
+        if (typeof event.detail !== 'string' || !event.detail.startsWith(`${id}\n`)) return;
+        document.removeEventListener('typestead-shell:reply', onReply);
+        resolve(JSON.parse(event.detail.slice(id.length + 1)));
+      };
+      document.addEventListener('typestead-shell:reply', onReply);
+      document.dispatchEvent(new CustomEvent('typestead-shell:request', { detail: `${id}\n${text}` }));
+    });
+    out.malformed = await rawRequest('probe-malformed', '{"kind":"invoke","command":');
+    out.unknownKind = await rawRequest('probe-kind', '{"kind":"eval","command":"engine_token"}');
 
     // The same command from the main frame and from frames that must be refused. The answer to a
     // refused call is the refusal, never the token.
