@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   pthread_setname_np(pthread_self(), "main");
 
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%.*s %.*s\n", static_cast<int>(typestead::kProductName.size()), typestead::kProductName.data(),
+                static_cast<int>(typestead::kVersion.size()), typestead::kVersion.data());
+    return 0;
+  }
+
   // "--dev" loads the UI from the development server instead of the embedded build.
   typestead::ContentMode mode = typestead::ContentMode::embedded;
   std::vector<char*> args;
