@@ -128,6 +128,23 @@ test('started with its standard streams closed, the shell runs; SIGINT quits it 
   assert.deepEqual(shell.enginePids(), []);
 });
 
+test('when the display goes away at logout, the engine goes with the shell', async (t) => {
+  // A display of the test's own, so it can be ended while the shell runs.
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x900x24'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  t.after(() => { if (server.exitCode === null) server.kill('SIGKILL'); });
+  const display = await new Promise((resolve, reject) => {
+    server.stdio[3].once('data', (chunk) => resolve(`:${chunk.toString().trim()}`));
+    server.once('exit', () => reject(new Error('Xvfb did not start')));
+  });
+  const shell = await launch(t, { probe: 'deep-links.js', env: { DISPLAY: display } });
+  await shell.waitFor((m) => m.kind === 'current');
+  assert.equal(shell.enginePids().length, 1);
+  server.kill('SIGTERM');
+  const { code } = await shell.exited;
+  assert.notEqual(code, 0, 'the shell cannot go on without its display');
+  assert.deepEqual(shell.enginePids(), [], 'the engine outlived the shell');
+});
+
 test('a link opened while the app is closed starts it; one opened while it runs reaches the page', async (t) => {
   const first = 'typestead-student://font/Inter%20Tight';
   const second = 'typestead-student://learn/kerning';

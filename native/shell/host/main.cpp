@@ -18,6 +18,7 @@
 #include "fonts/command_table.h"
 #include "shell/app_identity.h"
 #include "shell/engine_supervisor.h"
+#include "shell/host/display_loss.h"
 #include "shell/host/shell_app.h"
 
 namespace {
@@ -93,8 +94,10 @@ int main(int argc, char** argv) {
   bool restart = false;
   {
     typestead::ShellApp app(mode, shell_hooks());
+    typestead::on_display_loss([&app] { app.run_exit_path(); });
     status = app.run(static_cast<int>(args.size()), args.data());
     restart = app.restart_requested();
+    typestead::on_display_loss(nullptr);
   }
 
   if (restart) {

@@ -168,11 +168,12 @@ BridgeAnswer ShellApp::request_restart() {
   return {true, "null"};
 }
 
-void ShellApp::on_shutdown(GApplication*, gpointer self) {
-  auto* shell = static_cast<ShellApp*>(self);
-  if (shell->exited_) return;
-  shell->exited_ = true;
-  if (shell->hooks_.on_exit) shell->hooks_.on_exit(shell->state_);
+void ShellApp::on_shutdown(GApplication*, gpointer self) { static_cast<ShellApp*>(self)->run_exit_path(); }
+
+void ShellApp::run_exit_path() {
+  if (exited_) return;
+  exited_ = true;
+  if (hooks_.on_exit) hooks_.on_exit(state_);
 }
 
 }  // namespace typestead

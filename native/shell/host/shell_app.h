@@ -40,6 +40,9 @@ class ShellApp {
 
   StateRegistry& state() { return state_; }
 
+  // The Exit path: runs once, when the run loop ends or when the display goes away.
+  void run_exit_path();
+
  private:
   static void on_startup(GApplication*, gpointer self);
   static int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
