@@ -97,6 +97,7 @@ test('the window shows the embedded UI and the page reaches native code and the 
     assert.equal(asset.status, expected, asset.path);
     assert.equal(asset.policy, policy, `${asset.path} lacks the policy`);
   }
+  assert.equal(results.inlineScriptRan, false, 'the content security policy is not applied');
   assert.equal(results.newWindow, true);
 
   const [after] = await shell.waitFor((m) => m.kind === 'after-navigation');

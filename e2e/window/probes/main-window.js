@@ -97,6 +97,11 @@
       '/no-such-file.js', '/assets/', '/%5c..%5cindex.html']) {
       out.assets.push(await probeAsset(`typestead-ui://localhost${path}`));
     }
+    // The policy is in force: an inline script the page did not ship does not run.
+    const inline = document.createElement('script');
+    inline.textContent = 'window.probeInlineRan = true;';
+    document.body.appendChild(inline);
+    out.inlineScriptRan = window.probeInlineRan === true;
     out.pageUrl = location.href;
     out.newWindow = window.open('https://example.com/') === null;
     report({ kind: 'results', ...out });
