@@ -2,6 +2,7 @@
 import { readConfig } from './config.mjs';
 import { listen } from './app.mjs';
 import { log } from './log.mjs';
+import { exitWhenOrphaned } from './orphan.mjs';
 
 const config = readConfig();
 if (!Number.isInteger(config.port) || config.port <= 0 || config.port > 65535 || !config.token) {
@@ -12,6 +13,8 @@ if (!Number.isInteger(config.port) || config.port <= 0 || config.port > 65535 ||
 // One failing request must never take the others down with it.
 process.on('uncaughtException', (err) => log.error('uncaught:', err?.stack ?? String(err)));
 process.on('unhandledRejection', (err) => log.error('unhandled rejection:', err?.stack ?? String(err)));
+
+exitWhenOrphaned();
 
 try {
   const engine = await listen(config);
