@@ -1,6 +1,7 @@
 // Shared test fixtures: a real engine on a free loopback port with its own data folder, fake
 // upstreams on loopback, a raw HTTP client that can send any Host header, and an SSE reader.
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { promises as fs } from 'node:fs';
@@ -92,6 +93,15 @@ export async function startFake(handler) {
     requests,
     close: () => new Promise((r) => { server.closeAllConnections(); server.close(() => r()); }),
   };
+}
+
+// A port that was free a moment ago, for tests that start the engine as a real process.
+export async function freePort() {
+  const srv = net.createServer();
+  await new Promise((r) => srv.listen(0, '127.0.0.1', r));
+  const { port } = srv.address();
+  await new Promise((r) => srv.close(r));
+  return port;
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -5,18 +5,9 @@ import { fileURLToPath } from 'node:url';
 import os from 'node:os';
 import path from 'node:path';
 import { promises as fs } from 'node:fs';
-import net from 'node:net';
-import { sleep } from './helpers.mjs';
+import { sleep, freePort } from './helpers.mjs';
 
 const SERVER = fileURLToPath(new URL('../server.mjs', import.meta.url));
-
-async function freePort() {
-  const srv = net.createServer();
-  await new Promise((r) => srv.listen(0, '127.0.0.1', r));
-  const { port } = srv.address();
-  await new Promise((r) => srv.close(r));
-  return port;
-}
 
 function alive(pid) {
   try { process.kill(pid, 0); return true; } catch { return false; }

@@ -4,19 +4,10 @@ import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import os from 'node:os';
 import path from 'node:path';
-import net from 'node:net';
 import { promises as fs } from 'node:fs';
-import { startFakeProvider, sleep } from './helpers.mjs';
+import { startFakeProvider, sleep, freePort } from './helpers.mjs';
 
 const SERVER = fileURLToPath(new URL('../server.mjs', import.meta.url));
-
-async function freePort() {
-  const srv = net.createServer();
-  await new Promise((r) => srv.listen(0, '127.0.0.1', r));
-  const { port } = srv.address();
-  await new Promise((r) => srv.close(r));
-  return port;
-}
 
 test('the engine process never writes the key to its log or sends it back whole', async () => {
   const provider = await startFakeProvider();
