@@ -11,23 +11,14 @@ import type { Vec } from '../web/glyphs/types';
 import { constructLetter, supportedLetters } from '../web/glyphs/letters/construct';
 import { letterInk } from '../web/glyphs/letters/ink';
 import { presetById } from '../web/glyphs/letters/presets';
+import { timeOf as measure } from './timing';
 import { fixtureFontBytes } from '../web/fixtures/fixtureFonts';
 
 const opentype = opentypeModule as unknown as { parse: (b: ArrayBuffer) => { glyphs: { length: number; get(i: number): { path: { commands: unknown[] } } } } };
 const MIN_TIME_MS = Number(process.env.BENCH_MIN_MS ?? 400);
 
-/** Mean milliseconds per call, running for at least MIN_TIME_MS and five calls. */
 function timeOf(run: () => unknown): number {
-  run();
-  let calls = 0;
-  const start = performance.now();
-  let elapsed = 0;
-  while (elapsed < MIN_TIME_MS || calls < 5) {
-    run();
-    calls++;
-    elapsed = performance.now() - start;
-  }
-  return elapsed / calls;
+  return measure(run, MIN_TIME_MS);
 }
 
 function table(title: string, header: string[], rows: (string | number)[][]): void {

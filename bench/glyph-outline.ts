@@ -13,21 +13,12 @@ import { fitDesign } from '../web/glyphs/spacing/index';
 import type { Contour, Stroke, Vec } from '../web/glyphs/types';
 import { constructLetter, supportedLetters } from '../web/glyphs/letters/construct';
 import { presetById } from '../web/glyphs/letters/presets';
+import { timeOf as measure } from './timing';
 
 const MIN_TIME_MS = Number(process.env.BENCH_MIN_MS ?? 300);
 
-/** Mean milliseconds per call, running for at least MIN_TIME_MS. */
 function timeOf(run: () => unknown): number {
-  run();
-  let calls = 0;
-  const start = performance.now();
-  let elapsed = 0;
-  while (elapsed < MIN_TIME_MS || calls < 5) {
-    run();
-    calls++;
-    elapsed = performance.now() - start;
-  }
-  return elapsed / calls;
+  return measure(run, MIN_TIME_MS);
 }
 
 function row(cells: (string | number)[], widths: number[]): string {
