@@ -35,6 +35,8 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'node',
+    // pdf.js's browser build needs canvas classes Node lacks; its legacy build carries them.
+    alias: [{ find: /^pdfjs-dist$/, replacement: 'pdfjs-dist/legacy/build/pdf.mjs' }],
     passWithNoTests: true,
     // Geometry property sweeps and font judges are heavy; a busy two-core machine must not turn
     // them into failures. Speed is measured in bench/, never here.
