@@ -5,8 +5,6 @@ export const COMMIT_EVENT = 'typestead:commit';
 export const OPEN_QUESTIONNAIRE_EVENT = 'typestead:open-questionnaire';
 export const COLOR_CONTEXT_EVENT = 'typestead:color-context';
 export const REVEAL_KERNING_EVENT = 'typestead:reveal-kerning';
-export { FAVORITES_CHANGED as FAVORITES_CHANGED_EVENT } from '../library/favorites';
-export const RECIPES_CHANGED_EVENT = 'typestead:recipes-changed';
 
 export type BroadcastSurface = 'library' | 'chat' | 'glyph' | 'gallery';
 

@@ -1,27 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createFavorites, FAVORITES_KEY, favoriteKey, parseFavorites } from './favorites';
-
-class MemoryStorage implements Storage {
-  private data = new Map<string, string>();
-  get length() {
-    return this.data.size;
-  }
-  clear() {
-    this.data.clear();
-  }
-  getItem(key: string) {
-    return this.data.get(key) ?? null;
-  }
-  key(i: number) {
-    return [...this.data.keys()][i] ?? null;
-  }
-  removeItem(key: string) {
-    this.data.delete(key);
-  }
-  setItem(key: string, value: string) {
-    this.data.set(key, value);
-  }
-}
+import { createLocalStore } from '../app/storage';
+import { MemoryStorage } from '../fixtures/memoryStorage';
+import { createFavorites, FAVORITES_KEY, favoriteKey } from './favorites';
 
 function storageEvent(key: string | null): Event {
   const e = new Event('storage');
@@ -39,25 +19,12 @@ describe('favoriteKey', () => {
   });
 });
 
-describe('parseFavorites', () => {
-  it.each([
-    [null, []],
-    ['', []],
-    ['{"a":1}', []],
-    ['not json', []],
-    ['["a", 2, null, "b"]', ['a', 'b']],
-  ])('%j', (raw, list) => {
-    expect(parseFavorites(raw)).toEqual(list);
-  });
-});
-
 describe('favourites store', () => {
   it('toggles, persists as a JSON array and announces each write', () => {
     const storage = new MemoryStorage();
-    const target = new EventTarget();
+    const favs = createFavorites(createLocalStore(() => storage, new EventTarget()));
     const announced = vi.fn();
-    target.addEventListener('typestead:favorites-changed', announced);
-    const favs = createFavorites(() => storage, target);
+    favs.subscribe(announced);
     expect(favs.toggle('Chewy-Regular')).toBe(true);
     expect(favs.toggle('Inter-Bold')).toBe(true);
     expect(favs.toggle('Chewy-Regular')).toBe(false);
@@ -69,7 +36,7 @@ describe('favourites store', () => {
 
   it('a missing key is never a favourite and toggling it does nothing', () => {
     const storage = new MemoryStorage();
-    const favs = createFavorites(() => storage, new EventTarget());
+    const favs = createFavorites(createLocalStore(() => storage, new EventTarget()));
     expect(favs.toggle('')).toBe(false);
     expect(favs.toggle(undefined)).toBe(false);
     expect(favs.isFavorite(undefined)).toBe(false);
@@ -79,7 +46,7 @@ describe('favourites store', () => {
   it('a change made in another window reaches subscribers through the storage event', () => {
     const storage = new MemoryStorage();
     const target = new EventTarget();
-    const favs = createFavorites(() => storage, target);
+    const favs = createFavorites(createLocalStore(() => storage, target));
     expect(favs.isFavorite('Chewy-Regular')).toBe(false);
     const seen = vi.fn();
     favs.subscribe(seen);
@@ -100,14 +67,14 @@ describe('favourites store', () => {
         throw new Error('denied');
       },
     } as unknown as Storage;
-    const favs = createFavorites(() => broken, new EventTarget());
+    const favs = createFavorites(createLocalStore(() => broken, new EventTarget()));
     expect(favs.list()).toEqual([]);
     expect(() => favs.toggle('x')).not.toThrow();
     expect(favs.isFavorite('x')).toBe(false);
   });
 
   it('keeps one snapshot between changes, so readers do not rescan per render', () => {
-    const favs = createFavorites(() => new MemoryStorage(), new EventTarget());
+    const favs = createFavorites(createLocalStore(() => new MemoryStorage(), new EventTarget()));
     const first = favs.snapshot();
     expect(favs.snapshot()).toBe(first);
     favs.toggle('a');

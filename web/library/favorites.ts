@@ -1,26 +1,19 @@
 // Favourite faces, kept in local storage and shared between windows of the same origin.
+import { isText, localStore, type LocalStore } from '../app/storage';
 import type { UiFont } from './uiFont';
 
 export const FAVORITES_KEY = 'typestead:favorites:v1';
-export const FAVORITES_CHANGED = 'typestead:favorites-changed';
 
 /** PostScript name, else id, else family and style joined by a tab. */
 export function favoriteKey(font: Pick<UiFont, 'postscriptName' | 'id' | 'family' | 'style'>): string {
   return font.postscriptName || font.id || `${font.family}\t${font.style}`;
 }
 
-export function parseFavorites(raw: string | null): string[] {
-  if (!raw) return [];
-  try {
-    const value: unknown = JSON.parse(raw);
-    return Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
-  } catch {
-    return [];
-  }
-}
+const isFavoriteKey = (value: unknown): value is string => isText(value) && value.length > 0;
 
 export interface FavoritesStore {
   isFavorite(key: string | undefined): boolean;
+  /** The new state of `key`; unchanged when storage refused the write. */
   toggle(key: string | undefined): boolean;
   list(): string[];
   count(): number;
@@ -29,35 +22,12 @@ export interface FavoritesStore {
   subscribe(callback: () => void): () => void;
 }
 
-function safeStorage(getStorage: () => Storage | undefined) {
-  return {
-    read(): string | null {
-      try {
-        return getStorage()?.getItem(FAVORITES_KEY) ?? null;
-      } catch {
-        return null;
-      }
-    },
-    write(value: string): void {
-      try {
-        getStorage()?.setItem(FAVORITES_KEY, value);
-      } catch {
-        // storage full or blocked: favourites simply do not persist
-      }
-    },
-  };
-}
-
-export function createFavorites(
-  getStorage: () => Storage | undefined = () => globalThis.localStorage,
-  target: EventTarget | undefined = globalThis.window,
-): FavoritesStore {
-  const storage = safeStorage(getStorage);
-  // Parsed once and kept; refreshed on our own writes and on other windows' storage events.
+export function createFavorites(store: LocalStore = localStore): FavoritesStore {
+  // Read once and kept; refreshed on our own writes and on other windows' changes.
   let cache: Set<string> | null = null;
-  const current = (): Set<string> => (cache ??= new Set(parseFavorites(storage.read())));
+  const current = (): Set<string> => (cache ??= new Set(store.readList(FAVORITES_KEY, isFavoriteKey)));
 
-  const store: FavoritesStore = {
+  return {
     isFavorite: (key) => (key ? current().has(key) : false),
     toggle(key) {
       if (!key) return false;
@@ -65,32 +35,20 @@ export function createFavorites(
       const now = !next.has(key);
       if (now) next.add(key);
       else next.delete(key);
-      storage.write(JSON.stringify([...next]));
-      // Read back so an unwritable storage reads as empty, as everywhere else.
+      const written = store.writeList(FAVORITES_KEY, [...next], isFavoriteKey);
       cache = null;
-      target?.dispatchEvent(new Event(FAVORITES_CHANGED));
-      return now;
+      return written.ok ? now : !now;
     },
     list: () => [...current()],
     count: () => current().size,
     snapshot: () => current(),
     subscribe(callback) {
-      const onChange = () => {
+      return store.subscribe(FAVORITES_KEY, () => {
         cache = null;
         callback();
-      };
-      const onStorage = (e: Event) => {
-        if ((e as StorageEvent).key === FAVORITES_KEY || (e as StorageEvent).key === null) onChange();
-      };
-      target?.addEventListener(FAVORITES_CHANGED, onChange);
-      target?.addEventListener('storage', onStorage);
-      return () => {
-        target?.removeEventListener(FAVORITES_CHANGED, onChange);
-        target?.removeEventListener('storage', onStorage);
-      };
+      });
     },
   };
-  return store;
 }
 
 /** The page's favourites. */

@@ -1,4 +1,5 @@
 // Faces of the Google Fonts catalogue, served through the engine.
+import { localStore } from '../app/storage';
 import type { FontAxis, UiFont } from './uiFont';
 
 const LEGACY_CACHE_KEY = 'typestead.google-catalog.v1';
@@ -134,11 +135,7 @@ export function catalogFaces(catalog: Catalog, load = loadVariant): UiFont[] {
 }
 
 export async function loadGoogleCatalog(fetchFn: Fetch = (...a) => fetch(...a)): Promise<UiFont[]> {
-  try {
-    globalThis.localStorage?.removeItem(LEGACY_CACHE_KEY);
-  } catch {
-    // storage blocked: nothing to clean up
-  }
+  localStore.remove(LEGACY_CACHE_KEY);
   const res = await fetchFn('/api/google-fonts/catalog', { headers: { Accept: 'application/json' } });
   if (!res.ok) throw new Error(`google-catalog fetch failed: ${res.status}`);
   const catalog = JSON.parse(stripXssiPrefix(await res.text())) as Catalog;

@@ -49,6 +49,12 @@ describe('RecipesPanel', () => {
     expect(screen.getByTitle('pick Inter Regular')).toBeTruthy();
   });
 
+  it('opens on a damaged store and shows the recipes that can be read', () => {
+    localStorage.setItem('typestead.recipes', JSON.stringify([null, saved('r-1', { tracking: 0.02 }), { id: 5 }]));
+    renderPanel();
+    expect(screen.getByTitle('apply this recipe to Inter').textContent).toBe('tracking +0.020em');
+  });
+
   it('disables a group whose face is not in the library', () => {
     addRecipe(saved('r-1', { postscriptName: 'Gone-Bold', family: 'Gone', style: 'Bold' }));
     renderPanel();

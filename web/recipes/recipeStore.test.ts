@@ -8,7 +8,6 @@ import {
   groupRecipes,
   listRecipes,
   MAX_RECIPES,
-  RECIPES_CHANGED_EVENT,
   RECIPES_KEY,
   recipeLink,
   recipesForFace,
@@ -32,11 +31,11 @@ afterEach(() => vi.restoreAllMocks());
 describe('recipe store', () => {
   it('adds newest first and announces every write', () => {
     const heard = vi.fn();
-    window.addEventListener(RECIPES_CHANGED_EVENT, heard);
+    const unsubscribe = subscribeRecipes(heard);
     addRecipe(recipe('r-1'));
     addRecipe(recipe('r-2'));
     deleteRecipe('r-1');
-    window.removeEventListener(RECIPES_CHANGED_EVENT, heard);
+    unsubscribe();
     expect(listRecipes().map((r) => r.id)).toEqual(['r-2']);
     expect(heard).toHaveBeenCalledTimes(3);
   });
@@ -59,14 +58,14 @@ describe('recipe store', () => {
     expect(listRecipes()).toEqual([]);
   });
 
-  it('drops a change silently when storage refuses the write', () => {
+  it('reports a full storage as a failed write, without an announcement', () => {
     const heard = vi.fn();
-    window.addEventListener(RECIPES_CHANGED_EVENT, heard);
+    const unsubscribe = subscribeRecipes(heard);
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
-      throw new Error('QuotaExceededError');
+      throw new DOMException('quota', 'QuotaExceededError');
     });
-    expect(addRecipe(recipe('r-1'))).toBe(false);
-    window.removeEventListener(RECIPES_CHANGED_EVENT, heard);
+    expect(addRecipe(recipe('r-1'))).toMatchObject({ ok: false, reason: 'full' });
+    unsubscribe();
     expect(heard).not.toHaveBeenCalled();
     expect(listRecipes()).toEqual([]);
   });

@@ -1,40 +1,35 @@
-// The recipe store in local storage: newest first, at most 200, every write announced to the page.
+// The recipe store in local storage: newest first, at most 200, every write heard by subscribers.
+import { isFiniteNumber, isNumberMap, isRecord, isText, localStore, type WriteResult } from '../app/storage';
 import type { Recipe } from './recipe';
 
 export const RECIPES_KEY = 'typestead.recipes';
-export const RECIPES_CHANGED_EVENT = 'typestead:recipes-changed';
 export const MAX_RECIPES = 200;
 
-function storage(): Storage | null {
-  try {
-    return typeof localStorage === 'undefined' ? null : localStorage;
-  } catch {
-    return null;
-  }
+const optional = <T>(value: unknown, guard: (v: unknown) => v is T): boolean => value === undefined || guard(value);
+
+/** A stored recipe the page can show and apply; anything else is skipped on read and kept aside on write. */
+export function isRecipe(value: unknown): value is Recipe {
+  if (!isRecord(value)) return false;
+  return (
+    isText(value.id, 256) &&
+    isText(value.fontId) &&
+    isText(value.postscriptName, 256) &&
+    isText(value.family, 256) &&
+    isText(value.style, 256) &&
+    isFiniteNumber(value.savedAt) &&
+    optional(value.tracking, isFiniteNumber) &&
+    optional(value.leading, isFiniteNumber) &&
+    optional(value.axis, isNumberMap) &&
+    optional(value.perPair, isNumberMap)
+  );
 }
 
 export function listRecipes(): Recipe[] {
-  try {
-    const raw = storage()?.getItem(RECIPES_KEY);
-    if (!raw) return [];
-    const value: unknown = JSON.parse(raw);
-    return Array.isArray(value) ? (value as Recipe[]) : [];
-  } catch {
-    return [];
-  }
+  return localStore.readList(RECIPES_KEY, isRecipe);
 }
 
-/** Writes the list; storage that refuses the write drops the change without an event. */
-function writeRecipes(recipes: Recipe[]): boolean {
-  const store = storage();
-  if (!store) return false;
-  try {
-    store.setItem(RECIPES_KEY, JSON.stringify(recipes.slice(0, MAX_RECIPES)));
-  } catch {
-    return false;
-  }
-  if (typeof window !== 'undefined') window.dispatchEvent(new Event(RECIPES_CHANGED_EVENT));
-  return true;
+function writeRecipes(recipes: Recipe[]): WriteResult {
+  return localStore.writeList(RECIPES_KEY, recipes.slice(0, MAX_RECIPES), isRecipe);
 }
 
 /** A recipe ready to store, stamped with its id and time. */
@@ -42,11 +37,11 @@ export function createRecipe(fields: Omit<Recipe, 'id' | 'savedAt'>, now = Date.
   return { ...fields, id: `r-${now}`, savedAt: now };
 }
 
-export function addRecipe(recipe: Recipe): boolean {
+export function addRecipe(recipe: Recipe): WriteResult {
   return writeRecipes([recipe, ...listRecipes()]);
 }
 
-export function deleteRecipe(id: string): boolean {
+export function deleteRecipe(id: string): WriteResult {
   return writeRecipes(listRecipes().filter((r) => r.id !== id));
 }
 
@@ -87,16 +82,7 @@ export function groupRecipes(recipes = listRecipes()): RecipeGroup[] {
 
 /** Calls back after every change, from this window or another one. */
 export function subscribeRecipes(callback: () => void): () => void {
-  if (typeof window === 'undefined') return () => {};
-  const onStorage = (e: StorageEvent) => {
-    if (e.key === RECIPES_KEY || e.key === null) callback();
-  };
-  window.addEventListener(RECIPES_CHANGED_EVENT, callback);
-  window.addEventListener('storage', onStorage);
-  return () => {
-    window.removeEventListener(RECIPES_CHANGED_EVENT, callback);
-    window.removeEventListener('storage', onStorage);
-  };
+  return localStore.subscribe(RECIPES_KEY, callback);
 }
 
 export function recipeLink(recipe: Pick<Recipe, 'id' | 'postscriptName'>): string {

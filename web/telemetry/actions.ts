@@ -1,36 +1,25 @@
 // The short local log of what the user did; each step also goes out as an anonymous usage event.
+import { isFiniteNumber, isRecord, isText, localStore } from '../app/storage';
+import type { Action } from './action';
 import { sendUsageEvent } from './usage';
 
-export interface Action {
-  ts: number;
-  kind: string;
-  detail?: string;
-  route: string;
-}
+export type { Action } from './action';
 
 export const ACTIONS_KEY = 'typestead.telemetry.actions';
 export const MAX_ACTIONS = 50;
 
-function storage(): Storage | undefined {
-  try {
-    return globalThis.localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
 function isAction(value: unknown): value is Action {
-  const a = value as Action;
-  return typeof a === 'object' && a !== null && typeof a.ts === 'number' && typeof a.kind === 'string';
+  return (
+    isRecord(value) &&
+    isFiniteNumber(value.ts) &&
+    isText(value.kind, 256) &&
+    isText(value.route) &&
+    (value.detail === undefined || isText(value.detail))
+  );
 }
 
 export function readActions(): Action[] {
-  try {
-    const value: unknown = JSON.parse(storage()?.getItem(ACTIONS_KEY) ?? '[]');
-    return Array.isArray(value) ? value.filter(isAction) : [];
-  } catch {
-    return [];
-  }
+  return localStore.readList(ACTIONS_KEY, isAction);
 }
 
 export function currentRoute(): string {
@@ -42,11 +31,8 @@ export function recordAction(kind: string, detail?: string): Action {
   const action: Action = { ts: Date.now(), kind, route: currentRoute() };
   if (detail !== undefined) action.detail = detail;
   const log = [...readActions(), action].slice(-MAX_ACTIONS);
-  try {
-    storage()?.setItem(ACTIONS_KEY, JSON.stringify(log));
-  } catch {
-    // a full or blocked storage loses the log, never the action itself
-  }
+  // A full or blocked storage loses the log, never the action itself.
+  localStore.writeList(ACTIONS_KEY, log, isAction);
   sendUsageEvent(action);
   return action;
 }
@@ -57,11 +43,7 @@ export function recentActions(n?: number): Action[] {
 }
 
 export function clearActions(): void {
-  try {
-    storage()?.removeItem(ACTIONS_KEY);
-  } catch {
-    // nothing to clear
-  }
+  localStore.remove(ACTIONS_KEY);
 }
 
 /** "<local time> · <kind>[ · <detail>][ (<route>)]" */

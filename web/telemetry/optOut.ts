@@ -1,20 +1,12 @@
 // The device-wide switch for anonymous usage events. Reports and the local log ignore it.
+import { localStore, type WriteResult } from '../app/storage';
 
 export const OPT_OUT_KEY = 'typestead.telemetry.opt-out';
 
 export function isOptedOut(): boolean {
-  try {
-    return globalThis.localStorage?.getItem(OPT_OUT_KEY) === '1';
-  } catch {
-    return false;
-  }
+  return localStore.readText(OPT_OUT_KEY) === '1';
 }
 
-export function setOptedOut(out: boolean): void {
-  try {
-    if (out) globalThis.localStorage?.setItem(OPT_OUT_KEY, '1');
-    else globalThis.localStorage?.removeItem(OPT_OUT_KEY);
-  } catch {
-    // storage blocked: the choice cannot be kept
-  }
+export function setOptedOut(out: boolean): WriteResult {
+  return out ? localStore.writeText(OPT_OUT_KEY, '1') : localStore.remove(OPT_OUT_KEY);
 }

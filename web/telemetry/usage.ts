@@ -1,6 +1,6 @@
 // Fire-and-forget usage events to the engine.
 import { UI_VERSION } from '../app/edition';
-import type { Action } from './actions';
+import type { Action } from './action';
 import { isOptedOut } from './optOut';
 
 export const USAGE_EVENT_PATH = '/api/telemetry/event';
