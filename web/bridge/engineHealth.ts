@@ -1,10 +1,32 @@
 // Whether the engine answers, and what it reports about its model settings.
 
+/** What the engine says about the on-device model: whether this copy has one and can run it. */
+export interface LocalModelHealth {
+  id: string;
+  available: boolean;
+  usable: boolean;
+  state?: string;
+  reason?: string;
+}
+
 export interface EngineHealth {
   reachable: boolean;
   hasKey: boolean;
   defaultModel?: string;
-  localModel?: string;
+  localModel?: LocalModelHealth;
+}
+
+function localModelOf(raw: unknown): LocalModelHealth | undefined {
+  if (!raw || typeof raw !== 'object') return undefined;
+  const m = raw as Record<string, unknown>;
+  const local: LocalModelHealth = {
+    id: typeof m.id === 'string' && m.id ? m.id : 'apple/on-device',
+    available: m.available === true,
+    usable: m.usable === true,
+  };
+  if (typeof m.state === 'string') local.state = m.state;
+  if (typeof m.reason === 'string') local.reason = m.reason;
+  return local;
 }
 
 export async function engineHealth(fetchFn: typeof fetch = fetch): Promise<EngineHealth> {
@@ -14,7 +36,8 @@ export async function engineHealth(fetchFn: typeof fetch = fetch): Promise<Engin
     const body = (await res.json().catch(() => ({}))) as Record<string, unknown>;
     const health: EngineHealth = { reachable: true, hasKey: body.hasKey === true };
     if (typeof body.defaultModel === 'string') health.defaultModel = body.defaultModel;
-    if (typeof body.localModel === 'string') health.localModel = body.localModel;
+    const local = localModelOf(body.localModel);
+    if (local) health.localModel = local;
     return health;
   } catch {
     return { reachable: false, hasKey: false };
