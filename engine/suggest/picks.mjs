@@ -4,11 +4,11 @@ export const PICKS_MARKER = 'PICKS:';
 const FENCE = '```';
 
 // Splits the streamed answer into what the reader sees and the machine part that follows the
-// marker. Text that could be the start of a marker is held back until it is known not to be.
+// marker. Only an ending that could still grow into a marker ("PI", "``") is held back; the rest
+// leaves at once, and a cut stream loses nothing but such an ending.
 export function createAnswerFilter(emit) {
   let pending = '';
   let stopped = false;
-  const guard = Math.max(PICKS_MARKER.length, FENCE.length) - 1;
   return {
     push(piece) {
       if (stopped) return;
@@ -20,10 +20,10 @@ export function createAnswerFilter(emit) {
         stopped = true;
         return;
       }
-      if (pending.length > guard) {
-        const safe = pending.length - guard;
-        emit(pending.slice(0, safe));
-        pending = pending.slice(safe);
+      const keep = markerPrefixLength(pending);
+      if (pending.length > keep) {
+        emit(pending.slice(0, pending.length - keep));
+        pending = pending.slice(pending.length - keep);
       }
     },
     flush() {
@@ -31,6 +31,15 @@ export function createAnswerFilter(emit) {
       pending = '';
     },
   };
+}
+
+// The length of the longest ending of text that is the beginning of a marker.
+function markerPrefixLength(text) {
+  for (let n = Math.min(text.length, PICKS_MARKER.length - 1); n > 0; n--) {
+    const tail = text.slice(-n);
+    if (PICKS_MARKER.startsWith(tail) || FENCE.startsWith(tail)) return n;
+  }
+  return 0;
 }
 
 function firstMarker(text) {

@@ -106,48 +106,10 @@ export async function freePort() {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// An OpenRouter stand-in. Tests set `behaviour` to decide how the next chat request is answered.
-export async function startFakeProvider() {
-  const state = {
-    keyAnswer: { status: 200, body: { data: { label: 'test', limit: null, limit_remaining: null, is_free_tier: false, usage: 0 } } },
-    models: ['google/gemini-2.5-flash', 'anthropic/claude-sonnet-4', 'meta-llama/llama-3.3-70b-instruct:free', 'deepseek/deepseek-chat-v3-0324'],
-    behaviour: (body) => ({ tokens: ['Hello', ' there.'], finish: 'stop' }),
-  };
-  const fake = await startFake(async (req, res, entry) => {
-    if (req.url.endsWith('/key')) {
-      res.writeHead(state.keyAnswer.status, { 'content-type': 'application/json' });
-      res.end(JSON.stringify(state.keyAnswer.body));
-      return;
-    }
-    if (req.url.endsWith('/models')) {
-      res.writeHead(200, { 'content-type': 'application/json' });
-      res.end(JSON.stringify({ data: state.models.map((id) => ({ id })) }));
-      return;
-    }
-    if (req.url.endsWith('/chat/completions')) {
-      const plan = state.behaviour(entry.body, entry);
-      if (plan.status) {
-        res.writeHead(plan.status, { 'content-type': 'application/json' });
-        res.end(JSON.stringify({ error: { code: plan.status, message: plan.message ?? `upstream said ${plan.status}` } }));
-        return;
-      }
-      res.writeHead(200, { 'content-type': 'text/event-stream' });
-      res.write(': OPENROUTER PROCESSING\n\n');
-      for (const t of plan.tokens) {
-        if (res.destroyed) return;
-        res.write(`data: ${JSON.stringify({ model: plan.served ?? entry.body.model, choices: [{ delta: { content: t } }] })}\n\n`);
-        if (plan.delayMs) await sleep(plan.delayMs);
-      }
-      if (plan.cut) { res.destroy(); return; }
-      res.write(`data: ${JSON.stringify({ model: plan.served ?? entry.body.model, choices: [{ delta: {}, finish_reason: plan.finish ?? 'stop' }], usage: { prompt_tokens: 10, completion_tokens: plan.tokens.length } })}\n\n`);
-      res.end('data: [DONE]\n\n');
-      return;
-    }
-    res.writeHead(404);
-    res.end();
-  });
-  return Object.assign(fake, { state });
-}
+// The fake model provider lives in its own module so browser tests and benchmarks share it.
+import { startFakeProvider } from './fakes/fakeProvider.mjs';
+
+export { startFakeProvider };
 
 // Saves a key straight into the engine's key store, as if the user had pasted it.
 export async function withKey(engine, key = 'sk-or-v1-0123456789abcdef0123456789abcdef') {

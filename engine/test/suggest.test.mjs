@@ -78,10 +78,10 @@ for (const [status, code] of [[401, 'key_rejected'], [402, 'no_credits'], [404, 
 }
 
 test('a stream cut short ends in an error, never a complete', async () => {
-  provider.state.behaviour = () => ({ tokens: ['Some ', 'words that go on'], cut: true, delayMs: 30 });
+  provider.state.behaviour = () => ({ tokens: ['Some ', 'words that go on'], cutAfter: 2, delayMs: 30 });
   const { frames } = await suggest({});
   assert.ok(frames.slice(0, -1).every((f) => f.event === 'token'));
-  assert.ok(frames.length >= 2, 'the words that arrived were passed on');
+  assert.equal(frames.slice(0, -1).map((f) => f.raw).join(''), 'Some words that go on', 'every word that arrived was passed on, the last ones too');
   assert.equal(frames.at(-1).event, 'error');
   assert.equal(frames.at(-1).data.code, 'provider_unavailable');
   assert.ok(!frames.some((f) => f.event === 'complete'));
