@@ -297,7 +297,8 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
           <AccessDialog
             access={access}
             scan={() => scanLibrary(inShell)}
-            onLibrary={sources.replaceLocal}
+            onScanned={sources.replaceLocal}
+            onUploaded={sources.addUploads}
             onClose={() => setAccessOpen(false)}
           />
         )}

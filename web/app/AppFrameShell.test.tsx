@@ -66,6 +66,26 @@ describe('app frame in the shell', () => {
     expect(status().classList.contains('coral')).toBe(true);
   });
 
+  it('a rescan after a font-folder change replaces the scanned faces and keeps the uploads', async () => {
+    const answers = [[record(1), record(2)], [record(1), record(3)]];
+    let folderChanged: ((payload: unknown) => void) | undefined;
+    const shell = fakeShell(async () => answers.shift());
+    shell.listen = (event: string, handler: (payload: unknown) => void) => {
+      if (event === 'typestead:library-changed') folderChanged = handler;
+      return () => {};
+    };
+    window.typesteadShell = shell;
+    render(<AppFrame inShell />);
+    await waitFor(() => expect(status().textContent).toBe('2 typefaces on file · native scan'));
+    fireEvent.click(screen.getByRole('button', { name: 'access' }));
+    fireEvent.change(screen.getByLabelText('upload font files'), { target: { files: [new File(['x'], 'Brand.otf')] } });
+    const ids = () => library.getState().fonts.map((f) => f.id);
+    expect(ids()).toEqual(['/f/1.otf#0', '/f/2.otf#0', 'upload:Brand.otf']);
+    await waitFor(() => expect(folderChanged).toBeDefined());
+    act(() => folderChanged!(null));
+    await waitFor(() => expect(ids()).toEqual(['/f/1.otf#0', '/f/3.otf#0', 'upload:Brand.otf']));
+  });
+
   it('a launch link picks its face once the scan has answered', async () => {
     window.typesteadShell = fakeShell(async () => [record(1), record(2)], ['typestead://font/Face2-Regular']);
     render(<AppFrame inShell />);

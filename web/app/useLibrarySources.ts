@@ -13,8 +13,10 @@ export interface LibrarySources {
   fromNative: boolean;
   catalogueFailed: boolean;
   retryCatalogue(): void;
-  /** Replaces the local faces; catalogue faces already loaded stay after them. */
+  /** Replaces the scanned faces; uploads and catalogue faces stay. */
   replaceLocal(fonts: readonly UiFont[], fromNative: boolean): void;
+  /** Adds uploaded faces beside the scanned ones. */
+  addUploads(fonts: readonly UiFont[]): void;
   /** Settles once the start-up scan has finished (at once outside the app). */
   initialScan: Promise<void>;
 }
@@ -26,7 +28,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
   const [catalogueFailed, setCatalogueFailed] = useState(false);
   const [retry, setRetry] = useState(0);
   const [hasFonts, setHasFonts] = useState(library.getState().fonts.length > 0);
-  const catalogue = useRef<{ state: 'idle' | 'loading' | 'loaded'; faces: UiFont[] }>({ state: 'idle', faces: [] });
+  const catalogue = useRef<'idle' | 'loading' | 'loaded'>('idle');
   const started = useRef(false);
   const initial = useRef<{ promise: Promise<void>; resolve(): void } | null>(null);
   if (!initial.current) {
@@ -37,10 +39,12 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
   }
 
   const replaceLocal = useCallback((fonts: readonly UiFont[], native: boolean) => {
-    library.setFonts([...fonts, ...catalogue.current.faces]);
+    library.setFonts(fonts, 'scan');
     setFromNative(native);
     setScanError(undefined);
   }, []);
+
+  const addUploads = useCallback((fonts: readonly UiFont[]) => library.addFonts(fonts, 'upload'), []);
 
   const scanNative = useCallback(async () => {
     const { scanNativeFonts } = await import('../bridge/nativeFonts');
@@ -98,17 +102,17 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
 
   // The catalogue follows as soon as there is a local library to follow.
   useEffect(() => {
-    if (!hasFonts || catalogue.current.state !== 'idle') return;
-    catalogue.current.state = 'loading';
+    if (!hasFonts || catalogue.current !== 'idle') return;
+    catalogue.current = 'loading';
     setCatalogueFailed(false);
     loadGoogleCatalog()
       .then((faces) => {
-        catalogue.current = { state: 'loaded', faces };
-        library.addFonts(faces);
+        catalogue.current = 'loaded';
+        library.setFonts(faces, 'catalogue');
       })
       .catch((error: unknown) => {
         console.warn('google fonts load skipped', error);
-        catalogue.current.state = 'idle';
+        catalogue.current = 'idle';
         setCatalogueFailed(true);
       });
   }, [hasFonts, retry]);
@@ -120,6 +124,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
     catalogueFailed,
     retryCatalogue: () => setRetry((r) => r + 1),
     replaceLocal,
+    addUploads,
     initialScan: initial.current.promise,
   };
 }

@@ -8,10 +8,11 @@ import type { UiFont } from './uiFont';
 afterEach(cleanup);
 
 function open(access: AccessKind, scan: () => Promise<UiFont[]> = async () => []) {
-  const onLibrary = vi.fn();
+  const onScanned = vi.fn();
+  const onUploaded = vi.fn();
   const onClose = vi.fn();
-  render(<AccessDialog access={access} scan={scan} onLibrary={onLibrary} onClose={onClose} />);
-  return { onLibrary, onClose };
+  render(<AccessDialog access={access} scan={scan} onScanned={onScanned} onUploaded={onUploaded} onClose={onClose} />);
+  return { onScanned, onUploaded, onClose };
 }
 
 describe('access dialog', () => {
@@ -20,22 +21,22 @@ describe('access dialog', () => {
     [new FontAccessDeniedError(), 'Permission denied. Use upload, or grant access from the site permissions menu.'],
     [new Error('the font folders cannot be read'), "Couldn't read fonts: the font folders cannot be read"],
   ])('a failed scan (%s) says what to do and keeps the dialog', async (error, text) => {
-    const { onLibrary, onClose } = open('supported-browser', async () => Promise.reject(error));
+    const { onScanned, onClose } = open('supported-browser', async () => Promise.reject(error));
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'allow font access' }));
     });
     expect(screen.getByRole('alert').textContent).toBe(text);
-    expect(onLibrary).not.toHaveBeenCalled();
+    expect(onScanned).not.toHaveBeenCalled();
     expect(onClose).not.toHaveBeenCalled();
   });
 
-  it('a scan replaces the library and closes; in the app it counts as native', async () => {
+  it('hands a scan over and closes; in the app it counts as native', async () => {
     const fonts = [{ id: 'a', postscriptName: 'a', fullName: 'A', family: 'A', style: 'Regular' }];
-    const { onLibrary, onClose } = open('supported-native', async () => fonts);
+    const { onScanned, onClose } = open('supported-native', async () => fonts);
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'allow font access' }));
     });
-    expect(onLibrary).toHaveBeenCalledWith(fonts, true);
+    expect(onScanned).toHaveBeenCalledWith(fonts, true);
     expect(onClose).toHaveBeenCalled();
   });
 
@@ -48,15 +49,15 @@ describe('access dialog', () => {
     expect(screen.getByText(note)).toBeTruthy();
   });
 
-  it('an upload without font files says so; font files replace the library', () => {
-    const { onLibrary, onClose } = open('unsupported-browser');
+  it('an upload without font files says so; font files are handed over as uploads', () => {
+    const { onScanned, onUploaded, onClose } = open('unsupported-browser');
     const picker = screen.getByLabelText('upload font files');
     fireEvent.change(picker, { target: { files: [new File(['x'], 'notes.txt')] } });
     expect(screen.getByRole('alert').textContent).toBe('No .ttf, .otf, .woff, or .ttc fonts found in that selection.');
     fireEvent.change(picker, { target: { files: [new File(['x'], 'Brand.Final.OTF'), new File(['x'], 'notes.txt')] } });
-    expect(onLibrary).toHaveBeenCalledTimes(1);
-    expect(onLibrary.mock.calls[0][0].map((f: UiFont) => f.id)).toEqual(['upload:Brand.Final.OTF']);
-    expect(onLibrary.mock.calls[0][1]).toBe(false);
+    expect(onUploaded).toHaveBeenCalledTimes(1);
+    expect(onUploaded.mock.calls[0][0].map((f: UiFont) => f.id)).toEqual(['upload:Brand.Final.OTF']);
+    expect(onScanned).not.toHaveBeenCalled();
     expect(onClose).toHaveBeenCalled();
   });
 });

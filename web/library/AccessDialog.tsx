@@ -7,7 +7,10 @@ import type { UiFont } from './uiFont';
 export interface AccessDialogProps {
   access: AccessKind;
   scan(): Promise<UiFont[]>;
-  onLibrary(fonts: UiFont[], fromNative: boolean): void;
+  /** The machine's faces, replacing the previous scan. */
+  onScanned(fonts: UiFont[], fromNative: boolean): void;
+  /** Uploaded faces, added to the library. */
+  onUploaded(fonts: UiFont[]): void;
   onClose(): void;
 }
 
@@ -21,7 +24,7 @@ export function scanErrorMessage(error: unknown): string {
   return `Couldn't read fonts: ${error instanceof Error ? error.message : String(error)}`;
 }
 
-export function AccessDialog({ access, scan, onLibrary, onClose }: AccessDialogProps) {
+export function AccessDialog({ access, scan, onScanned, onUploaded, onClose }: AccessDialogProps) {
   const [busy, setBusy] = useState<'scan' | { files: number } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const picker = useRef<HTMLInputElement>(null);
@@ -31,7 +34,7 @@ export function AccessDialog({ access, scan, onLibrary, onClose }: AccessDialogP
     setBusy('scan');
     setError(null);
     try {
-      onLibrary(await scan(), access === 'supported-native');
+      onScanned(await scan(), access === 'supported-native');
       onClose();
     } catch (e) {
       setError(scanErrorMessage(e));
@@ -52,7 +55,7 @@ export function AccessDialog({ access, scan, onLibrary, onClose }: AccessDialogP
       setError('No .ttf, .otf, .woff, or .ttc fonts found in that selection.');
       return;
     }
-    onLibrary(fonts, false);
+    onUploaded(fonts);
     onClose();
   };
 

@@ -53,6 +53,19 @@ describe('library store', () => {
     expect(store.getState()).toBe(before);
   });
 
+  it.each([
+    ['a rescan', 'scan', ['b2', 'up', 'g']],
+    ['new uploads', 'upload', ['a', 'b2', 'g']],
+    ['a new catalogue', 'catalogue', ['a', 'up', 'b2']],
+  ] as const)('%s replaces only its own faces', (_id, origin, ids) => {
+    const store = createLibraryStore();
+    store.setFonts([face('a', 'Scanned', 'Regular')], 'scan');
+    store.addFonts([face('up', 'Uploaded', 'Regular')], 'upload');
+    store.setFonts([face('g', 'Catalogue', 'Regular')], 'catalogue');
+    store.setFonts([face('b2', 'Fresh', 'Regular')], origin);
+    expect(store.getState().fonts.map((f) => f.id)).toEqual(ids);
+  });
+
   it('setting fonts replaces the list and the ids that count as present', () => {
     const store = createLibraryStore();
     store.setFonts([fonts[0]]);
