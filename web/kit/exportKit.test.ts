@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { buildExportKit, buildExportKitBytes, CFF2_NOTE, downloadExportKit, instancedNote, kitEntries, type KitFont } from './exportKit';
 import { readmeText, recipeCss, type KitTextInput } from './kitFiles';
-import { minimalFont } from './minimalFont';
-import { readDirectory, tableData } from './sfnt';
+import { minimalFont, tinyVariableFont } from './minimalFont';
+import { readDirectory, readTables, tableData } from './sfnt';
 
 function kitFont(bytes: Uint8Array, over: Partial<KitFont> = {}): KitFont {
   return {
@@ -44,9 +44,10 @@ describe('buildExportKitBytes', () => {
   });
 
   it('keeps the bytes and says why when a face with axes has no TrueType variations', async () => {
-    const bytes = minimalFont();
+    const fvar = readTables(tinyVariableFont([{}], {})).get('fvar')!;
+    const bytes = minimalFont({ extraTables: { fvar } });
     const built = await buildExportKitBytes({
-      font: kitFont(bytes, { axes: [{ tag: 'wght' }] }),
+      font: kitFont(bytes),
       recipe: { axis: { wght: 700 }, savedAt: 0 },
     });
     expect(built.vfInstanced).toBe(false);
@@ -84,10 +85,86 @@ describe('buildExportKitBytes', () => {
 });
 
 describe('instancedNote', () => {
-  it('writes integers as they are and other values with one decimal', () => {
-    expect(instancedNote({ wght: 700, opsz: 14.25 })).toBe(
-      'Axis values baked into the outlines: wght 700, opsz 14.3. Hinting was removed (it was written for the default instance).',
+  it('writes integers as they are and other values with one decimal, and names clamped values', () => {
+    expect(instancedNote({ applied: { wght: 900, opsz: 14.25 }, clampedFrom: { wght: 1200 }, notInFace: [] })).toBe(
+      "Axis values baked into the outlines: wght 900 (the recipe's 1200 is beyond this face's range), opsz 14.3. Hinting was removed (it was written for the default instance).",
     );
+  });
+});
+
+describe('a recipe\'s axes in the kit', () => {
+  // One "wght" axis, 100…400…900, with one square glyph.
+  const variable = tinyVariableFont([{}, { simple: { endPts: [3], xs: [100, 100, 200, 200], ys: [0, 100, 100, 0] } }], {});
+  const hinting = ' Hinting was removed (it was written for the default instance).';
+  interface AxisCase {
+    id: string;
+    font: Uint8Array;
+    axis: Record<string, number>;
+    family: string;
+    note: string;
+    css: string[];
+    baked: object;
+  }
+
+  it.each<AxisCase>([
+    {
+      id: 'an axis of the face',
+      font: variable,
+      axis: { wght: 700 },
+      family: 'Sample (TS wght700)',
+      note: `Axis values baked into the outlines: wght 700.${hinting}`,
+      css: [`  /* axes "wght" 700 are baked into the .ttf's outlines */`],
+      baked: { tracking: false, vfInstanced: true, axes: { wght: 700 } },
+    },
+    {
+      id: 'a value beyond the face\'s range',
+      font: variable,
+      axis: { wght: 1200 },
+      family: 'Sample (TS wght900)',
+      note: `Axis values baked into the outlines: wght 900 (the recipe's 1200 is beyond this face's range).${hinting}`,
+      css: [`  /* axes "wght" 900 are baked into the .ttf's outlines */`, `  /* "wght" 1200 is beyond this face's range; 900 is used */`],
+      baked: { tracking: false, vfInstanced: true, axes: { wght: 900 } },
+    },
+    {
+      id: 'an axis the face lacks',
+      font: variable,
+      axis: { XXXX: 1 },
+      family: 'Sample (TS)',
+      note: 'Not axes of this face, so left out: XXXX.',
+      css: ['  /* "XXXX" is not an axis of this face and is left out */'],
+      baked: { tracking: false, vfInstanced: false, axesNotInFace: ['XXXX'] },
+    },
+    {
+      id: 'one axis it has and one it lacks',
+      font: variable,
+      axis: { wght: 250, XXXX: 1 },
+      family: 'Sample (TS wght250)',
+      note: `Axis values baked into the outlines: wght 250.${hinting} Not axes of this face, so left out: XXXX.`,
+      css: [`  /* axes "wght" 250 are baked into the .ttf's outlines */`, '  /* "XXXX" is not an axis of this face and is left out */'],
+      baked: { tracking: false, vfInstanced: true, axes: { wght: 250 }, axesNotInFace: ['XXXX'] },
+    },
+    {
+      id: 'a static face',
+      font: minimalFont(),
+      axis: { wght: 700 },
+      family: 'Sample (TS)',
+      note: 'Not axes of this face, so left out: wght.',
+      css: ['  /* "wght" is not an axis of this face and is left out */'],
+      baked: { tracking: false, vfInstanced: false, axesNotInFace: ['wght'] },
+    },
+  ])('$id: the note, the CSS and recipe.json say what was baked', async ({ font: bytes, axis, family, note, css, baked }) => {
+    const font = kitFont(bytes);
+    const recipe = { axis, savedAt: 0 };
+    const built = await buildExportKitBytes({ font, recipe });
+    expect(built.exportedFamily).toBe(family);
+    expect(built.vfNote).toBe(note);
+    const { entries } = kitEntries(font, recipe, built, new Date(0));
+    const text = (name: string) => new TextDecoder().decode(entries.find((e) => e.name === name)!.data);
+    const rules = text('recipe.css').split('\n');
+    expect(rules.filter((l) => /axis|axes|font-variation|range/.test(l))).toEqual(css);
+    expect(JSON.parse(text('recipe.json')).baked).toEqual(baked);
+    expect(JSON.parse(text('recipe.json')).tuning.axes).toEqual(axis);
+    expect(text('README.txt')).toContain(note);
   });
 });
 
@@ -98,11 +175,11 @@ const baseText: KitTextInput = {
   fontFilename: 'inter-ts-0-020em-1-30-wght700.ttf',
   tracking: 0.02,
   leading: 1.3,
-  axis: { wght: 700 },
+  axes: { applied: { wght: 700 }, clampedFrom: {}, notInFace: [] },
   savedAt: Date.UTC(2026, 0, 2, 3, 4, 5),
   trackingBaked: true,
   vfInstanced: true,
-  vfNote: instancedNote({ wght: 700 }),
+  vfNote: instancedNote({ applied: { wght: 700 }, clampedFrom: {}, notInFace: [] }),
   kitFilename: 'inter-ts-0-020em-1-30-wght700-recipe.zip',
 };
 
@@ -134,7 +211,7 @@ describe('recipeCss', () => {
   });
 
   it('carries what is not baked as CSS properties', () => {
-    const css = recipeCss({ ...baseText, fontFilename: 'x.otf', trackingBaked: false, vfInstanced: false, axis: { wght: 700, opsz: 14 } });
+    const css = recipeCss({ ...baseText, fontFilename: 'x.otf', trackingBaked: false, vfInstanced: false, axes: { applied: { wght: 700, opsz: 14 }, clampedFrom: {}, notInFace: [] } });
     expect(css).toContain('  src: url("./x.otf") format("opentype");');
     expect(css).toContain('  letter-spacing: 0.020em;');
     expect(css).toContain('  font-variation-settings: "wght" 700, "opsz" 14;');

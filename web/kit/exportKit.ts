@@ -2,6 +2,7 @@
 // the recipe file and a README, in one ZIP.
 import { isNonEmpty } from '../recipes/recipe';
 import { buildRecipeFile, recipeFileText } from '../recipes/recipeFile';
+import { appliedAxesText, axesOfFont, axisOutcome, notInFaceText, type AxisOutcome, type FaceAxis } from './axisOutcome';
 import { instanceVariableFont } from './instancer';
 import { readmeText, recipeCss } from './kitFiles';
 import {
@@ -25,7 +26,7 @@ export interface KitFont {
   style: string;
   postscriptName: string;
   format?: string;
-  axes?: readonly { tag: string }[];
+  axes?: readonly FaceAxis[];
   /** Absent for faces the page knows only by name; such a face cannot be exported. */
   loadBlob?: () => Promise<Blob>;
 }
@@ -46,6 +47,8 @@ export interface BuiltFont {
   trackingBaked: boolean;
   vfInstanced: boolean;
   vfNote: string | null;
+  /** The recipe's axes as this face takes them: baked when `vfInstanced`, else carried by the CSS. */
+  axes: AxisOutcome;
 }
 
 export interface KitRequest {
@@ -56,27 +59,28 @@ export interface KitRequest {
 export const CFF2_NOTE =
   'This variable font uses CFF2 outlines, which Typestead cannot bake yet. The CSS in this kit carries the axis values.';
 
-function noteValue(v: number): string {
-  return Number.isInteger(v) ? String(v) : v.toFixed(1);
+export function instancedNote(axes: AxisOutcome): string {
+  return `Axis values baked into the outlines: ${appliedAxesText(axes)}. Hinting was removed (it was written for the default instance).`;
 }
 
-export function instancedNote(axes: Record<string, number>): string {
-  const list = Object.entries(axes)
-    .map(([tag, v]) => `${tag} ${noteValue(v)}`)
-    .join(', ');
-  return `Axis values baked into the outlines: ${list}. Hinting was removed (it was written for the default instance).`;
+function joinNotes(...notes: (string | null)[]): string | null {
+  const text = notes.filter((n) => n).join(' ');
+  return text || null;
 }
 
-/** Pins the recipe's axes into the outlines when the face can take it. */
-function instanceForRecipe(bytes: Uint8Array, axis: Record<string, number>) {
+/** Pins the axes this face has into the outlines when the face can take it; the rest are named. */
+function instanceForRecipe(bytes: Uint8Array, axes: AxisOutcome) {
+  const missing = notInFaceText(axes);
+  if (!isNonEmpty(axes.applied)) return { bytes, vfInstanced: false, vfNote: joinNotes(missing), axes };
   try {
-    const result = instanceVariableFont(bytes, axis);
-    if (!result) return { bytes, vfInstanced: false, vfNote: CFF2_NOTE };
-    const baked: Record<string, number> = {};
-    for (const tag of Object.keys(axis)) if (tag in result.applied) baked[tag] = result.applied[tag];
-    return { bytes: result.bytes, vfInstanced: true, vfNote: instancedNote(baked) };
+    const result = instanceVariableFont(bytes, axes.applied);
+    if (!result) return { bytes, vfInstanced: false, vfNote: joinNotes(CFF2_NOTE, missing), axes };
+    // The outlines hold what the instancer used; say exactly that.
+    const baked: AxisOutcome = { ...axes, applied: {} };
+    for (const tag of Object.keys(axes.applied)) baked.applied[tag] = result.applied[tag];
+    return { bytes: result.bytes, vfInstanced: true, vfNote: joinNotes(instancedNote(baked), missing), axes: baked };
   } catch {
-    return { bytes, vfInstanced: false, vfNote: null };
+    return { bytes, vfInstanced: false, vfNote: joinNotes(missing), axes };
   }
 }
 
@@ -86,9 +90,9 @@ export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise
   let bytes: Uint8Array = source;
   let vfInstanced = false;
   let vfNote: string | null = null;
-  if (isNonEmpty(recipe.axis) && (font.axes?.length ?? 0) > 0) {
-    ({ bytes, vfInstanced, vfNote } = instanceForRecipe(bytes, recipe.axis));
-  }
+  // The font's own fvar decides; the library's list stands in for bytes this code cannot read.
+  let axes = axisOutcome(recipe.axis, axesOfFont(source) ?? font.axes ?? []);
+  if (isNonEmpty(recipe.axis)) ({ bytes, vfInstanced, vfNote, axes } = instanceForRecipe(bytes, axes));
 
   let trackingBaked = false;
   if (typeof recipe.tracking === 'number' && recipe.tracking !== 0) {
@@ -103,7 +107,7 @@ export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise
     }
   }
 
-  const exportedFamily = exportedFamilyName(font.family, recipe);
+  const exportedFamily = exportedFamilyName(font.family, { ...recipe, axis: axes.applied });
   const postScriptName = postScriptNameFor(exportedFamily, font.style);
   try {
     bytes = renameFont(bytes, {
@@ -116,7 +120,7 @@ export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise
   }
 
   const fontFilename = `${fileBaseFor(exportedFamily, font)}.${fontExtension(bytes)}`;
-  return { fontBytes: bytes, fontFilename, exportedFamily, postScriptName, trackingBaked, vfInstanced, vfNote };
+  return { fontBytes: bytes, fontFilename, exportedFamily, postScriptName, trackingBaked, vfInstanced, vfNote, axes };
 }
 
 /** The kit's entries in their archive order. */
@@ -131,13 +135,19 @@ export function kitEntries(font: KitFont, recipe: KitRecipe, built: BuiltFont, e
     trackingBaked: built.trackingBaked,
     vfInstanced: built.vfInstanced,
     vfNote: built.vfNote,
+    axes: built.axes,
     kitFilename,
   };
   const recipeFile = buildRecipeFile({
     source: { family: font.family, style: font.style, postscriptName: font.postscriptName },
     tuning: recipe,
     exportedAs: built.exportedFamily,
-    baked: { tracking: built.trackingBaked, vfInstanced: built.vfInstanced },
+    baked: {
+      tracking: built.trackingBaked,
+      vfInstanced: built.vfInstanced,
+      ...(built.vfInstanced ? { axes: built.axes.applied } : {}),
+      ...(built.axes.notInFace.length > 0 ? { axesNotInFace: built.axes.notInFace } : {}),
+    },
     exportedAt,
   });
   const encoder = new TextEncoder();

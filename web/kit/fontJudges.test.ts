@@ -253,7 +253,7 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       const reference = judge<CheckResult>('check', theirs).advances;
       check.advances.forEach((a, i) => expect(Math.abs(a - (reference[i] + 40)), `glyph ${i}`).toBeLessThanOrEqual(1));
       const json = JSON.parse(text('recipe.json'));
-      expect(json.baked).toEqual({ tracking: true, vfInstanced: true });
+      expect(json.baked).toEqual({ tracking: true, vfInstanced: true, axes: { wght: 700, wdth: 80 } });
       expect(text('README.txt')).toContain('Axis values baked into the outlines: wght 700, wdth 80.');
     }, 60_000);
 

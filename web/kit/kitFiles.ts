@@ -1,5 +1,6 @@
 // The text files that travel with the font in a kit: a stylesheet and a plain-text guide.
 import { isNonEmpty } from '../recipes/recipe';
+import { axisValueText, type AxisOutcome } from './axisOutcome';
 import { signed } from './names';
 import { KIT_SUPPORT_ADDRESS } from './kitSettings';
 
@@ -10,10 +11,11 @@ export interface KitTextInput {
   fontFilename: string;
   tracking?: number;
   leading?: number;
-  axis?: Record<string, number>;
   perPair?: Record<string, number>;
   savedAt: number;
   trackingBaked: boolean;
+  /** The recipe's axes as this face takes them; the recipe's own values are not shown as such. */
+  axes: AxisOutcome;
   vfInstanced: boolean;
   vfNote: string | null;
   kitFilename: string;
@@ -59,13 +61,18 @@ export function recipeCss(k: KitTextInput): string {
     );
   }
   if (typeof k.leading === 'number') lines.push(`  line-height: ${k.leading.toFixed(2)};`);
-  if (isNonEmpty(k.axis)) {
+  const { applied, clampedFrom, notInFace } = k.axes;
+  if (isNonEmpty(applied)) {
     lines.push(
       k.vfInstanced
-        ? `  /* axes ${axisList(k.axis)} are baked into the .ttf's outlines */`
-        : `  font-variation-settings: ${axisList(k.axis)};`,
+        ? `  /* axes ${axisList(applied)} are baked into the .ttf's outlines */`
+        : `  font-variation-settings: ${axisList(applied)};`,
     );
   }
+  for (const [tag, asked] of Object.entries(clampedFrom)) {
+    lines.push(`  /* "${tag}" ${asked} is beyond this face's range; ${applied[tag]} is used */`);
+  }
+  for (const tag of notInFace) lines.push(`  /* "${tag}" is not an axis of this face and is left out */`);
   lines.push('}');
   return lines.join('\n') + '\n';
 }
@@ -100,15 +107,15 @@ function leadingLines(k: KitTextInput): string[] {
 }
 
 function axisLines(k: KitTextInput): string[] {
-  if (!isNonEmpty(k.axis)) return [];
-  const entries = Object.entries(k.axis);
+  if (!isNonEmpty(k.axes.applied)) return [];
+  const entries = Object.entries(k.axes.applied);
   if (k.vfInstanced) {
     return [
-      `Axes: built into this font (${entries.map(([tag, v]) => `${tag} ${v}`).join(', ')}). There are no sliders to set;`,
+      `Axes: built into this font (${entries.map(([tag, v]) => `${tag} ${axisValueText(v)}`).join(', ')}). There are no sliders to set;`,
       'the outlines already are this setting in every host app.',
     ];
   }
-  return ["Axes: open the Character panel's axis sliders and set:", ...entries.map(([tag, v]) => `  ${tag} = ${v}`)];
+  return ["Axes: open the Character panel's axis sliders and set:", ...entries.map(([tag, v]) => `  ${tag} = ${axisValueText(v)}`)];
 }
 
 function heading(text: string): string[] {
@@ -161,10 +168,11 @@ export function readmeText(k: KitTextInput): string {
       'Photoshop respects "Optical" kerning, which approximates them.',
     );
   }
-  if (k.vfNote || (isNonEmpty(k.axis) && !k.vfInstanced)) {
+  const carriedByCss = isNonEmpty(k.axes.applied) && !k.vfInstanced;
+  if (k.vfNote || carriedByCss) {
     lines.push('', ...heading('Variable-font note'), '');
     if (k.vfNote) lines.push(k.vfNote);
-    if (!k.vfInstanced) {
+    if (carriedByCss) {
       lines.push(
         'Browsers and Adobe UXP hosts honour the font-variation-settings rule',
         'in recipe.css, so the axis values still apply there.',

@@ -40,6 +40,8 @@ describe('fileBaseFor', () => {
     ['regular style is left out', 'Inter (TS)', { id: 'x', family: 'Inter', style: 'Regular' }, 'inter-ts'],
     ['style in any case', 'Inter (TS)', { id: 'x', family: 'Inter', style: 'REGULAR' }, 'inter-ts'],
     ['other styles are appended', 'Inter (TS +0.020em wght700)', { id: 'x', family: 'Inter', style: 'Bold Italic' }, 'inter-ts-0-020em-wght700-bold-italic'],
+    ['an empty style reads as Regular', 'Inter (TS)', { id: 'x', family: 'Inter', style: '' }, 'inter-ts'],
+    ['a style of blanks or signs reads as Regular', 'Inter (TS)', { id: 'x', family: 'Inter', style: ' – ' }, 'inter-ts'],
     ['collection face number', 'Sans (TS)', { id: '/f/Sans.ttc#2', family: 'Sans', style: 'Regular', format: 'ttc' }, 'sans-ts-face2'],
     ['collection without a valid number', 'Sans (TS)', { id: '/f/Sans.otc#x', family: 'Sans', style: 'Regular', format: 'OTC' }, 'sans-ts-face0'],
     ['a plain file keeps no face number', 'Sans (TS)', { id: '/f/Sans.ttf#3', family: 'Sans', style: 'Regular', format: 'ttf' }, 'sans-ts'],
@@ -49,6 +51,7 @@ describe('fileBaseFor', () => {
 
   it('names the kit after the font file base', () => {
     expect(kitFileName('inter-ts')).toBe('inter-ts-recipe.zip');
+    expect(kitFileName(fileBaseFor('Inter (TS)', { id: 'x', family: 'Inter', style: '' }))).toBe('inter-ts-recipe.zip');
   });
 });
 

@@ -66,7 +66,9 @@ function collectionFaceIndex(fontId: string): number {
 
 export function fileBaseFor(exportedFamily: string, face: NamingFace): string {
   let base = slug(exportedFamily);
-  if (face.style.toLowerCase() !== 'regular') base += `-${slug(face.style)}`;
+  // A style with no letters to keep reads as Regular, as the PostScript name does.
+  const style = slug(face.style) || 'regular';
+  if (style !== 'regular') base += `-${style}`;
   const format = face.format?.toLowerCase();
   if (format === 'ttc' || format === 'otc') base += `-face${collectionFaceIndex(face.id)}`;
   return base;

@@ -18,14 +18,24 @@ export interface RecipeFile {
   source: { family: string; style: string; postscriptName: string };
   exportedAs: string;
   tuning: RecipeFileTuning;
-  baked: { tracking: boolean; vfInstanced: boolean };
+  baked: RecipeFileBaked;
+}
+
+/** What the exported font carries itself. */
+export interface RecipeFileBaked {
+  tracking: boolean;
+  vfInstanced: boolean;
+  /** The axis values in the outlines, when instanced: the recipe's, moved into the face's range. */
+  axes?: AxisValues;
+  /** The recipe's axes the face does not have, left out of the font and its CSS. */
+  axesNotInFace?: string[];
 }
 
 export interface RecipeFileInput {
   source: { family: string; style: string; postscriptName: string };
   tuning: { tracking?: number; leading?: number; axis?: AxisValues; perPair?: PairNudges };
   exportedAs: string;
-  baked: { tracking: boolean; vfInstanced: boolean };
+  baked: RecipeFileBaked;
   exportedAt?: Date;
 }
 
