@@ -114,9 +114,10 @@ describe('app frame', () => {
     expect(screen.getByTestId('status-line').textContent).toBe(`${(12000).toLocaleString()} typefaces on file`);
   });
 
-  it('a start on an empty hash shows the mentor; on "#/color" the color lab instead', () => {
+  it('a start on an empty hash shows the mentor; on "#/color" the color lab instead', async () => {
     render(<AppFrame inShell={false} />);
-    expect(screen.getByRole('dialog', { name: 'the mentor' })).toBeTruthy();
+    // The mentor is loaded on demand, so it appears a moment after the frame.
+    expect(await screen.findByRole('dialog', { name: 'the mentor' }, { timeout: 10_000 })).toBeTruthy();
     cleanup();
     history.replaceState(null, '', '/#/color');
     render(<AppFrame inShell={false} />);

@@ -3,8 +3,10 @@
 import { FontsList } from '../library/FontsList';
 import { registerRecipes } from '../recipes/registerRecipes';
 import { DefaultStage } from './DefaultStage';
-import { registerSurface } from './surfaces';
+import { registerLazySurface, registerSurface } from './surfaces';
 
 registerSurface('stage', DefaultStage);
 registerSurface('fontsList', FontsList);
 registerRecipes();
+// The mentor is the start screen but a large module: it loads when its slot first renders.
+registerLazySurface('mentor', () => import('../mentor/MentorView'));

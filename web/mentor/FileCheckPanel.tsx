@@ -1,0 +1,103 @@
+// "Check my file": the student drops the file they will hand in; Typestead reads it here and
+// checks it against the assignment's hand-in rules.
+import { useEffect, useRef, useState } from 'react';
+import type { Assignment } from './assignments';
+import { checkFile, verdictOf, type Verdict } from './handin/checks';
+import { expectationsOf } from './handin/expectations';
+import { loadReports, saveReports, withReport, type FileReport } from './handin/handInState';
+import { readHandIn, Stopped } from './handin/readHandIn';
+import { summaryOf } from './handin/summary';
+
+const VERDICT_WORDS: Record<Verdict, string> = { met: 'ready to hand in', not_met: 'not ready yet', your_call: 'your call', cant_check: "can't check everything" };
+const RESULT_WORDS = { met: 'met', not_met: 'not met', your_call: 'your call', cant_check: "can't check" } as const;
+
+export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
+  const [reports, setReports] = useState<FileReport[]>(() => loadReports(assignment.id));
+  const [reading, setReading] = useState<string | null>(null);
+  const [over, setOver] = useState(false);
+  const [note, setNote] = useState('');
+  const controller = useRef<AbortController | null>(null);
+
+  useEffect(() => {
+    setReports(loadReports(assignment.id));
+    setNote('');
+    return () => controller.current?.abort();
+  }, [assignment.id]);
+
+  const expectations = expectationsOf(assignment.handIn, assignment.workplace);
+  if (!expectations) return null;
+
+  async function check(files: File[]) {
+    if (!expectations || reading) return;
+    const stop = new AbortController();
+    controller.current = stop;
+    let list = reports;
+    for (const file of files) {
+      setReading(file.name);
+      try {
+        const facts = await readHandIn(file, file.name, stop.signal);
+        const checks = checkFile(facts, expectations);
+        const report: FileReport = { name: file.name, at: new Date().toISOString(), summary: summaryOf(facts), verdict: verdictOf(checks), checks };
+        list = withReport(list, report);
+        setReports(list);
+        setNote(saveReports(assignment.id, list) ? '' : 'This report could not be saved on this Mac, so it will not be here after you close Typestead.');
+      } catch (error) {
+        if (!(error instanceof Stopped)) throw error;
+        setNote(`You stopped reading ${file.name}.`);
+        break;
+      }
+    }
+    setReading(null);
+    controller.current = null;
+  }
+
+  return (
+    <section className="mentor-card" aria-label="Check my file">
+      <h3>Check my file</h3>
+      <div
+        className="mentor-drop"
+        data-over={over}
+        data-testid="file-drop"
+        onDragOver={(e) => {
+          e.preventDefault();
+          setOver(true);
+        }}
+        onDragLeave={() => setOver(false)}
+        onDrop={(e) => {
+          e.preventDefault();
+          e.stopPropagation();
+          setOver(false);
+          void check(Array.from(e.dataTransfer.files));
+        }}
+      >
+        <p>When the file you will post is ready, drop it on Check my file. Typestead reads it in this window; nothing is uploaded.</p>
+        <label className="btn">
+          choose a file
+          <input type="file" aria-label="choose a file to check" hidden multiple onChange={(e) => void check(Array.from(e.target.files ?? []))} />
+        </label>
+      </div>
+      {reading && (
+        <div className="mentor-row" role="status">
+          Reading {reading}…
+          <button type="button" className="btn" onClick={() => controller.current?.abort()}>stop</button>
+        </div>
+      )}
+      {note && <p role="alert">{note}</p>}
+      {reports.map((r) => (
+        <article key={r.name} className="mentor-card" data-testid="file-report" data-verdict={r.verdict}>
+          <p><strong>{r.name}</strong> <span className="label">{VERDICT_WORDS[r.verdict]}</span></p>
+          <p className="mentor-muted">{r.summary}</p>
+          <ul className="mentor-checks">
+            {r.checks.map((c) => (
+              <li key={c.id} className="mentor-check" data-result={c.result} data-check={c.id}>
+                <strong>{c.label}</strong> <span className="label">{RESULT_WORDS[c.result]}</span>
+                <p>{c.detail}</p>
+                <p className="mentor-muted">{c.why}</p>
+              </li>
+            ))}
+          </ul>
+        </article>
+      ))}
+    </section>
+  );
+}

@@ -1,0 +1,37 @@
+// The latest report of each file checked for an assignment: what was checked and found, never the
+// file's bytes.
+import { isObject, readJson, text, writeJson } from '../store';
+import type { FileCheck, Verdict } from './checks';
+
+export interface FileReport {
+  name: string;
+  at: string;
+  summary: string;
+  verdict: Verdict;
+  checks: FileCheck[];
+}
+
+export const handInKey = (id: string) => `typestead.student.handin.v1.${id}`;
+const MAX_REPORTS = 10;
+
+function reportFrom(raw: unknown): FileReport | null {
+  if (!isObject(raw) || typeof raw.name !== 'string' || !Array.isArray(raw.checks)) return null;
+  const results = ['met', 'not_met', 'your_call', 'cant_check'];
+  const checks = raw.checks.filter(isObject).map((c) => ({
+    id: text(c.id), label: text(c.label), result: (results.includes(c.result as string) ? c.result : 'cant_check') as FileCheck['result'], detail: text(c.detail), why: text(c.why),
+  }));
+  return { name: raw.name, at: text(raw.at), summary: text(raw.summary), verdict: (results.includes(raw.verdict as string) ? raw.verdict : 'cant_check') as Verdict, checks };
+}
+
+export function loadReports(id: string): FileReport[] {
+  return readJson(handInKey(id), (v) => (Array.isArray(v) ? v.map(reportFrom).filter((r): r is FileReport => r !== null) : null)) ?? [];
+}
+
+/** Newest first; a file checked again replaces its earlier report. */
+export function withReport(reports: readonly FileReport[], report: FileReport): FileReport[] {
+  return [report, ...reports.filter((r) => r.name !== report.name)].slice(0, MAX_REPORTS);
+}
+
+export function saveReports(id: string, reports: readonly FileReport[]): boolean {
+  return writeJson(handInKey(id), reports);
+}
