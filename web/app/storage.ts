@@ -34,6 +34,8 @@ export interface LocalStore {
   /** Plain text that is never parsed (a flag like "1"); nothing to keep aside. */
   writeText(key: string, text: string): WriteResult;
   remove(key: string): WriteResult;
+  /** Every key held now, or none when storage cannot be read. */
+  keys(): string[];
   /** Calls back after every change of `key` here or in another window (or a clear); returns the unsubscribe. */
   subscribe(key: string, callback: () => void): () => void;
 }
@@ -164,6 +166,16 @@ export function createLocalStore(
       }
       announce(key);
       return { ok: true };
+    },
+
+    keys() {
+      const store = storage();
+      if (!store) return [];
+      try {
+        return Array.from({ length: store.length }, (_, i) => store.key(i)).filter((k): k is string => k !== null);
+      } catch {
+        return [];
+      }
     },
 
     subscribe(key, callback) {

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { readEventStream, type StreamEvent } from './frames';
+import { readEventStream, type StreamEvent } from '../ai/eventStream';
 import { applyEvent, BROKEN, NO_WORDS, requestFailure } from './mentorStream';
 import { cutHistory, historyOf, loadTurns, saveTurns, turnsKey, turnsToStore, type HistoryEntry, type ReplyTurn, type Turn } from './turns';
 import { loadCurrentStep, loadDone, stepJump, doneKeyV1, doneKeyV2 } from './steps';

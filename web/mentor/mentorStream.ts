@@ -1,6 +1,6 @@
 // One question to the guide and the mentor: the request, and the events of its answer folded into
 // the reply turn as they arrive.
-import { readEventStream, type StreamEvent } from './frames';
+import { readEventStream, type StreamEvent } from '../ai/eventStream';
 import { codeOf, messageOf } from './engineCall';
 import { INTERRUPTED, STOPPED, VOICES, type ReplyTurn, type Voice, type VoiceName } from './turns';
 import { isObject, text } from './store';

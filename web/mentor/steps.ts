@@ -1,7 +1,7 @@
 // Which steps are done and which one the student is on, stored by title so that a revised lesson
 // keeps the progress; progress stored by index by older versions is carried over once.
 import type { Assignment } from './assignments';
-import { readJson, readRaw, removeKey, writeJson, writeRaw } from './store';
+import { readJson, readRaw, removeKey, writeJson } from './store';
 
 export const doneKeyV1 = (id: string) => `typestead.student.steps-done.v1.${id}`;
 export const doneKeyV2 = (id: string) => `typestead.student.steps-done.v2.${id}`;
@@ -71,7 +71,7 @@ export function loadCurrentStep(id: string, lesson: Lesson, done: readonly strin
 }
 
 export function saveCurrentStep(id: string, lesson: Lesson, index: number): boolean {
-  return writeRaw(stepKeyV2(id), JSON.stringify(lesson.steps[index]?.title ?? '-'));
+  return writeJson(stepKeyV2(id), lesson.steps[index]?.title ?? '-', (v): v is string => typeof v === 'string');
 }
 
 /**

@@ -1,27 +1,18 @@
-// Every mentor value in local storage goes through here. A value that cannot be parsed or has the
-// wrong shape reads as absent and is left where it is: nothing is rewritten on a read, so a later
-// version can still recover what this one could not read.
+// The mentor's stored values, read and written through the page's one storage module. Readers
+// here also turn what they read into the mentor's own shapes; a value that does not read reads
+// as absent and is left where it is.
+import { localStore, type Guard } from '../app/storage';
 
 export type Check<T> = (value: unknown) => T | null;
 
-function storage(): Storage | null {
-  try {
-    return typeof localStorage === 'undefined' ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
+const anyValue = (_value: unknown): _value is unknown => true;
 
 export function readRaw(key: string): string | null {
-  try {
-    return storage()?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
+  return localStore.readText(key);
 }
 
 export function readJson<T>(key: string, check: Check<T>): T | null {
-  const raw = readRaw(key);
+  const raw = localStore.readText(key);
   if (raw === null) return null;
   try {
     return check(JSON.parse(raw));
@@ -30,38 +21,20 @@ export function readJson<T>(key: string, check: Check<T>): T | null {
   }
 }
 
-/** Writes a value; false when the browser refused (quota, private mode, storage switched off). */
-export function writeRaw(key: string, value: string): boolean {
-  try {
-    const s = storage();
-    if (!s) return false;
-    s.setItem(key, value);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-export function writeJson(key: string, value: unknown): boolean {
-  return writeRaw(key, JSON.stringify(value));
+/**
+ * Writes a value; false when the browser refused (storage full or switched off). Stored text that
+ * `readsWhole` would not accept is kept aside by the storage module before it is replaced.
+ */
+export function writeJson<T>(key: string, value: T, readsWhole: Guard<unknown> = anyValue): boolean {
+  return localStore.writeValue(key, value, readsWhole).ok;
 }
 
 export function removeKey(key: string): void {
-  try {
-    storage()?.removeItem(key);
-  } catch {
-    // Nothing to do: a key that cannot be removed is simply read again next time.
-  }
+  localStore.remove(key);
 }
 
 export function storedKeys(): string[] {
-  const s = storage();
-  if (!s) return [];
-  try {
-    return Array.from({ length: s.length }, (_, i) => s.key(i)).filter((k): k is string => k !== null);
-  } catch {
-    return [];
-  }
+  return localStore.keys();
 }
 
 export const isObject = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);

@@ -172,8 +172,8 @@ export function saveTurns(id: string, turns: readonly Turn[]): SaveOutcome {
     removeKey(turnsKey(id));
     return 'saved';
   }
-  if (writeJson(turnsKey(id), turnsToStore(turns))) return 'saved';
-  if (writeJson(turnsKey(id), turnsToStore(turns, 0))) return 'saved-without-pictures';
+  if (writeJson(turnsKey(id), turnsToStore(turns), Array.isArray)) return 'saved';
+  if (writeJson(turnsKey(id), turnsToStore(turns, 0), Array.isArray)) return 'saved-without-pictures';
   return 'failed';
 }
 
