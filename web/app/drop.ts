@@ -18,11 +18,14 @@ function isImage(file: DroppedFile): boolean {
   return (file.type ?? '').startsWith('image/') || IMAGE.test(file.name);
 }
 
-/** `insideTarget`: the drop landed on an element that handles drops itself (or the vision chat). */
+/**
+ * `insideTarget`: the drop landed on an element that handles drops itself (the vision chat reads a
+ * .json as text, so even a recipe file dropped there is the target's).
+ */
 export function classifyDrop<F extends DroppedFile>(files: readonly F[], insideTarget: boolean): DropOutcome<F> {
+  if (insideTarget) return { kind: 'leave' };
   const recipe = files.find((f) => /\.json$/i.test(f.name));
   if (recipe) return { kind: 'recipe', file: recipe };
-  if (insideTarget) return { kind: 'leave' };
   const file = files[0];
   if (!file) return { kind: 'leave' };
   if (isImage(file)) return { kind: 'toast', text: 'drop pictures in the vision chat or the mentor, not here.' };

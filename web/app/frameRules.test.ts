@@ -76,7 +76,7 @@ describe('classifyDrop', () => {
   const f = (name: string, type = '') => ({ name, type });
   it.each([
     ['a recipe among pictures wins', [f('a.png', 'image/png'), f('Recipe.JSON'), f('b.json')], false, { kind: 'recipe', file: f('Recipe.JSON') }],
-    ['a recipe even inside a drop target', [f('r.json')], true, { kind: 'recipe', file: f('r.json') }],
+    ['a .json inside a drop target is the target\'s', [f('r.json')], true, { kind: 'leave' }],
     ['anything else inside a drop target is left to it', [f('a.png', 'image/png')], true, { kind: 'leave' }],
     ['a picture', [f('shot.HEIC')], false, { kind: 'toast', text: 'drop pictures in the vision chat or the mentor, not here.' }],
     ['a picture by type', [f('clipboard', 'image/png')], false, { kind: 'toast', text: 'drop pictures in the vision chat or the mentor, not here.' }],

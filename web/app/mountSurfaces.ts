@@ -10,3 +10,4 @@ registerSurface('fontsList', FontsList);
 registerRecipes();
 // The mentor is the start screen but a large module: it loads when its slot first renders.
 registerLazySurface('mentor', () => import('../mentor/MentorView'));
+registerLazySurface('visionChat', () => import('../vision/VisionChat'));

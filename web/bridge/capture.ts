@@ -12,7 +12,8 @@ export interface CapturedImage extends ReducedImage {
   via: 'native' | 'browser';
 }
 
-const MAX_WIDTH = 1600;
+/** Neither side of a picture sent to a model is longer than this. */
+export const MAX_SIDE = 1600;
 
 function loadImage(dataUrl: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
@@ -25,7 +26,7 @@ function loadImage(dataUrl: string): Promise<HTMLImageElement> {
 
 export async function reduceImage(dataUrl: string): Promise<ReducedImage> {
   const img = await loadImage(dataUrl);
-  const scale = Math.min(1, MAX_WIDTH / Math.max(1, img.naturalWidth));
+  const scale = Math.min(1, MAX_SIDE / Math.max(1, img.naturalWidth, img.naturalHeight));
   const width = Math.max(1, Math.round(img.naturalWidth * scale));
   const height = Math.max(1, Math.round(img.naturalHeight * scale));
   const canvas = document.createElement('canvas');
@@ -34,7 +35,10 @@ export async function reduceImage(dataUrl: string): Promise<ReducedImage> {
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new Error('no canvas');
   ctx.drawImage(img, 0, 0, width, height);
-  return { dataUrl: canvas.toDataURL('image/jpeg', 0.82), width, height };
+  const encoded = canvas.toDataURL('image/jpeg', 0.82);
+  // A canvas past the browser's limits encodes as "data:," instead of failing.
+  if (!/^data:image\/[a-z]+;base64,./.test(encoded)) throw new Error('the picture could not be decoded');
+  return { dataUrl: encoded, width, height };
 }
 
 export async function readImageFile(file: File): Promise<ReducedImage> {

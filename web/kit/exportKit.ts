@@ -1,5 +1,6 @@
 // Builds a font kit from a face and a recipe: the tuned font under a new family name, its CSS,
 // the recipe file and a README, in one ZIP.
+import { saveBlob } from '../app/saveBlob';
 import { isNonEmpty } from '../recipes/recipe';
 import { buildRecipeFile, recipeFileText } from '../recipes/recipeFile';
 import { appliedAxesText, axesOfFont, axisOutcome, notInFaceText, type AxisOutcome, type FaceAxis } from './axisOutcome';
@@ -173,19 +174,6 @@ export async function buildExportKit(request: KitRequest): Promise<{ blob: Blob;
   };
 }
 
-/** Offers a blob as a file download; the object URL is released once the browser has it. */
-export function saveBlob(blob: Blob, filename: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = filename;
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1500);
-}
-
 export async function downloadExportKit(
   request: KitRequest,
   download: (blob: Blob, filename: string) => void = saveBlob,
@@ -194,3 +182,5 @@ export async function downloadExportKit(
   download(kit.blob, kit.filename);
   return { filename: kit.filename, exportedFamily: kit.exportedFamily };
 }
+
+export { saveBlob };
