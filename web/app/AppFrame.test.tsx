@@ -158,7 +158,7 @@ describe('app frame', () => {
       render(<AppFrame inShell={false} />);
       const event = dropFiles(files);
       expect(event.defaultPrevented).toBe(true);
-      expect(screen.getByRole('status').textContent).toBe(`${text}.`);
+      expect(screen.getByRole('status').textContent).toBe(text);
     });
 
     it('hands a recipe dropped together with pictures to the recipe import and shows the outcome', async () => {
@@ -178,7 +178,7 @@ describe('app frame', () => {
       render(<AppFrame inShell={false} />);
       dropFiles([new File(['{'], 'recipe.json')]);
       await act(async () => {});
-      expect(screen.getByRole('status').textContent).toBe('could not read that recipe. try again..');
+      expect(screen.getByRole('status').textContent).toBe('could not read that recipe. try again.');
     });
 
     it('leaves drops on a drop target to that element', () => {

@@ -49,6 +49,23 @@ describe('crash boundary', () => {
     ]);
   });
 
+  it.each([
+    ['a render error', () => <Bomb message="boom" />, () => {}],
+    ['an uncaught error', () => <p>fine</p>, () => window.dispatchEvent(new ErrorEvent('error', { error: new Error('boom'), message: 'boom' }))],
+    ['an unhandled rejection', () => <p>fine</p>, () => window.dispatchEvent(rejection(new RangeError('boom')))],
+  ])('after %s, "last action" is the user\'s last step and the recent list counts what it shows', (_id, child, crash) => {
+    for (let i = 1; i <= 12; i++) recordAction('font-pick', `Face ${i}`);
+    render(<CrashBoundary>{child()}</CrashBoundary>);
+    act(crash);
+    const box = screen.getByText('last action').nextElementSibling!;
+    expect(box.textContent).toMatch(/ · font-pick · Face 12 \(\/\)$/);
+    const listed = document.querySelectorAll('.crash-actions li');
+    expect(listed).toHaveLength(10);
+    expect(screen.getByText('recent actions (10)')).toBeTruthy();
+    expect(listed[9].textContent).toContain('Face 12');
+    expect(readActions().at(-1)?.kind).toBe('crash');
+  });
+
   it('sends the report with the survey and the component stack, then shows its id', async () => {
     render(
       <CrashBoundary>

@@ -1,12 +1,13 @@
 // The root wrapper: render errors, uncaught errors and unhandled rejections end on the crash screen.
 import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { recordAction } from '../telemetry/actions';
+import { recentActions, recordAction, type Action } from '../telemetry/actions';
 import { errorOf, type ReportedError } from '../telemetry/reports';
 import { asError, crashDetail, first80, isIgnoredWindowError, isNetworkRejection } from './crashClassify';
 import { CrashScreen } from './CrashScreen';
 
 interface State {
-  crash: { error: ReportedError; when: Date } | null;
+  /** `actions` is the log as it stood before the crash was added to it. */
+  crash: { error: ReportedError; when: Date; actions: Action[] } | null;
   /** A render error between getDerivedStateFromError and componentDidCatch. */
   renderError: unknown;
 }
@@ -20,8 +21,9 @@ export class CrashBoundary extends Component<{ children: ReactNode }, State> {
     if (this.crashed) return;
     this.crashed = true;
     const err = asError(error);
+    const actions = recentActions();
     recordAction('crash', crashDetail(err));
-    this.setState({ crash: { error: errorOf(err, componentStack), when: new Date() } });
+    this.setState({ crash: { error: errorOf(err, componentStack), when: new Date(), actions } });
   }
 
   private onWindowError = (event: ErrorEvent) => {
@@ -60,8 +62,9 @@ export class CrashBoundary extends Component<{ children: ReactNode }, State> {
 
   render() {
     const { crash, renderError } = this.state;
-    if (crash) return <CrashScreen error={crash.error} when={crash.when} />;
-    if (renderError) return <CrashScreen error={errorOf(asError(renderError))} when={new Date()} />;
+    if (crash) return <CrashScreen error={crash.error} when={crash.when} actions={crash.actions} />;
+    // Until componentDidCatch records the crash, the log holds only what came before it.
+    if (renderError) return <CrashScreen error={errorOf(asError(renderError))} when={new Date()} actions={recentActions()} />;
     return this.props.children;
   }
 }

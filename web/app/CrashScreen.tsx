@@ -1,19 +1,27 @@
 // The full-window screen shown after a crash: what happened, a report to send, a mail fallback.
 import { useState } from 'react';
 import { buildLabel, UI_VERSION } from './edition';
-import { formatAction, recentActions } from '../telemetry/actions';
+import { formatAction, type Action } from '../telemetry/actions';
 import { crashMail } from '../telemetry/mail';
 import { buildCrashReport, sendCrashReport, type ReportedError } from '../telemetry/reports';
 import { MailLink } from './MailLink';
 
 type Status = { state: 'idle' } | { state: 'sending' } | { state: 'sent'; id: string } | { state: 'failed' };
 
-export function CrashScreen({ error, when }: { error: ReportedError; when: Date }) {
+const LISTED_ACTIONS = 10;
+
+interface CrashScreenProps {
+  error: ReportedError;
+  when: Date;
+  /** The user's actions before the crash, kept by the caller: a sent report clears the stored log. */
+  actions: readonly Action[];
+}
+
+export function CrashScreen({ error, when, actions }: CrashScreenProps) {
   const [survey, setSurvey] = useState('');
   const [status, setStatus] = useState<Status>({ state: 'idle' });
-  // Read once: a successful send clears the stored log, but the screen keeps showing what it sent.
-  const [actions] = useState(() => recentActions());
   const last = actions[actions.length - 1];
+  const listed = actions.slice(-LISTED_ACTIONS);
   const label = buildLabel();
 
   const send = async () => {
@@ -89,9 +97,9 @@ export function CrashScreen({ error, when }: { error: ReportedError; when: Date 
           </button>
         </div>
         <details className="crash-actions">
-          <summary>recent actions ({actions.length})</summary>
+          <summary>recent actions ({listed.length})</summary>
           <ol>
-            {actions.slice(-10).map((a, i) => (
+            {listed.map((a, i) => (
               <li key={i} className="mono">
                 {formatAction(a)}
               </li>

@@ -15,12 +15,15 @@ export function useToast() {
   return { text, show };
 }
 
+/** Texts that already close their sentence get no second stop. */
+const CLOSING_PUNCTUATION = /[.!?…]$/;
+
 export function Toast({ text }: { text: string | null }) {
   if (!text) return null;
   return (
     <div className="toast" role="status">
       {text}
-      <span className="coral">.</span>
+      {!CLOSING_PUNCTUATION.test(text) && <span className="coral">.</span>}
     </div>
   );
 }
