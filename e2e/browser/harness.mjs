@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
+import { startFakeProvider } from '../../engine/test/fakes/fakeProvider.mjs';
 
 export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const WEB = join(ROOT, 'web');
@@ -87,6 +88,9 @@ function startFakeUpstream() {
 
 export async function startEngine() {
   const upstream = await startFakeUpstream();
+  // Model answers come from the scriptable fake provider; tests drive it through its control
+  // endpoints at TYPESTEAD_E2E_PROVIDER_URL.
+  const provider = await startFakeProvider();
   const port = await freePort();
   const token = `e2e-${Math.random().toString(36).slice(2)}`;
   const dataDir = mkdtempSync(join(tmpdir(), 'typestead-e2e-engine-'));
@@ -99,6 +103,9 @@ export async function startEngine() {
       TYPESTEAD_DATA_DIR: dataDir,
       NODE_ENV: 'test',
       TYPESTEAD_GOOGLE_FONTS_METADATA_URL: `http://127.0.0.1:${upstream.address().port}/metadata/fonts`,
+      TYPESTEAD_OPENROUTER_URL: provider.url,
+      // A key saved by a test stays in the throwaway data folder, never in the desktop keyring.
+      TYPESTEAD_KEYRING: 'off',
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -109,8 +116,10 @@ export async function startEngine() {
     url,
     token,
     dataDir,
+    providerUrl: provider.url,
     async close() {
       await stop(child);
+      await provider.close();
       await new Promise((r) => upstream.close(r));
       rmSync(dataDir, { recursive: true, force: true });
     },

@@ -27,6 +27,7 @@ try {
       TYPESTEAD_E2E_ENGINE_URL: engine.url,
       TYPESTEAD_E2E_ENGINE_TOKEN: engine.token,
       TYPESTEAD_E2E_ENGINE_DATA: engine.dataDir,
+      TYPESTEAD_E2E_PROVIDER_URL: engine.providerUrl,
     },
   });
   code = await new Promise((resolve) => child.on('exit', (c) => resolve(c ?? 1)));

@@ -1,0 +1,106 @@
+// The guide and the mentor answering in Chromium: the real engine with a saved key, the fake
+// model provider on loopback scripting each voice. Both voices stream side by side; Stop closes
+// both upstream requests; a reload mid-answer keeps the question and what had arrived; a guide
+// answer that names "Step 3 of 6" moves the student there.
+import assert from 'node:assert/strict';
+import { before, beforeEach, test } from 'node:test';
+import { openPage } from './page.mjs';
+
+const ENGINE = process.env.TYPESTEAD_E2E_ENGINE_URL;
+const TOKEN = process.env.TYPESTEAD_E2E_ENGINE_TOKEN;
+const PROVIDER = process.env.TYPESTEAD_E2E_PROVIDER_URL;
+
+async function post(url, body, headers = {}) {
+  const res = await fetch(url, { method: 'POST', headers: { 'content-type': 'application/json', ...headers }, body: JSON.stringify(body) });
+  assert.ok(res.ok, `${url} answered ${res.status}: ${await res.clone().text()}`);
+  return res.json();
+}
+
+const script = (plans) => post(`${PROVIDER}/__fake/script`, { plans });
+const chatRequests = async () => (await (await fetch(`${PROVIDER}/__fake/requests`)).json()).requests.filter((r) => r.url.endsWith('/chat/completions'));
+const voice = (contains, plan) => ({ match: { contains }, ...plan });
+
+before(async () => {
+  await post(`${ENGINE}/api/settings/model-key`, { key: 'sk-or-v1-0123456789abcdef0123456789abcdef' }, { 'x-typestead-token': TOKEN });
+});
+
+beforeEach(() => post(`${PROVIDER}/__fake/reset`, {}));
+
+async function openLesson(t) {
+  const opened = await openPage(t, '');
+  const mentor = opened.page.getByRole('dialog', { name: 'the mentor' });
+  await mentor.getByRole('button', { name: /TY 110 Typography 1/ }).click();
+  await mentor.getByRole('navigation', { name: 'assignments' }).getByRole('button', { name: /Anatomy/ }).click();
+  await mentor.getByRole('region', { name: 'steps' }).waitFor();
+  await mentor.getByText(/answered by/).waitFor();
+  return { ...opened, mentor };
+}
+
+async function ask(mentor, question) {
+  await mentor.getByLabel('your question').fill(question);
+  await mentor.getByRole('button', { name: 'ask', exact: true }).click();
+}
+
+test('both voices stream side by side; "Step 3 of 6" moves the step; all of it survives a reload', async (t) => {
+  await script([
+    voice('You are the guide', { text: '**Step 3 of 6** Place the letters\n1. Choose File > Place.\n2. Drag the frame.', delayMs: 40 }),
+    voice('You are the mentor', { text: 'Large letters show the anatomy the labels name.', delayMs: 40 }),
+  ]);
+  const { page, mentor, errors } = await openLesson(t);
+  await ask(mentor, 'What do I do after setting up the poster?');
+  const guide = mentor.getByLabel('the guide').last();
+  const teacher = mentor.getByLabel('the mentor', { exact: true }).last();
+  await guide.filter({ hasText: 'Drag the frame.' }).waitFor();
+  await teacher.filter({ hasText: 'the labels name.' }).waitFor();
+  await page.waitForFunction(() => [...document.querySelectorAll('.mentor-voice')].every((v) => v.dataset.status === 'done'));
+  const current = mentor.locator('.mentor-step[data-current="true"] .mentor-step-title');
+  assert.match(await current.textContent(), /^3\./);
+  const boxes = mentor.getByRole('region', { name: 'steps' }).getByRole('checkbox');
+  assert.deepEqual([await boxes.nth(0).isChecked(), await boxes.nth(1).isChecked(), await boxes.nth(2).isChecked()], [true, true, false]);
+
+  // The engine received the question last, with the step the student was on.
+  const sent = (await chatRequests()).map((r) => (typeof r.body === 'string' ? JSON.parse(r.body) : r.body));
+  assert.equal(sent.length, 2);
+  for (const body of sent) assert.equal(body.messages.at(-1).content, 'What do I do after setting up the poster?');
+
+  await page.reload();
+  const again = page.getByRole('dialog', { name: 'the mentor' });
+  await again.getByText('What do I do after setting up the poster?').waitFor();
+  await again.getByLabel('the guide').filter({ hasText: 'Drag the frame.' }).waitFor();
+  assert.match(await again.locator('.mentor-step[data-current="true"] .mentor-step-title').textContent(), /^3\./);
+  assert.deepEqual(errors, []);
+});
+
+test('Stop ends both answers and closes both upstream requests', async (t) => {
+  const slow = { text: 'word '.repeat(200), tokenChars: 5, delayMs: 200 };
+  await script([voice('You are the guide', slow), voice('You are the mentor', slow)]);
+  const { page, mentor } = await openLesson(t);
+  await ask(mentor, 'How do I label the bowl?');
+  await mentor.getByLabel('the guide').filter({ hasText: 'word word' }).waitFor();
+  await mentor.getByRole('button', { name: 'stop' }).click();
+  await page.waitForFunction(() => [...document.querySelectorAll('.mentor-voice')].every((v) => v.dataset.status === 'failed'));
+  assert.equal(await mentor.locator('.mentor-voice-error').filter({ hasText: 'You stopped this answer.' }).count(), 2);
+  const deadline = Date.now() + 10_000;
+  let open = 2;
+  while (Date.now() < deadline && open > 0) {
+    open = (await chatRequests()).filter((r) => r.closed === null).length;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  assert.equal(open, 0, 'both upstream requests closed long before their 40 s of tokens');
+});
+
+test('a reload mid-answer keeps the question and what had arrived, marked unfinished', async (t) => {
+  const slow = { text: 'partial '.repeat(100), tokenChars: 8, delayMs: 200 };
+  await script([voice('You are the guide', slow), voice('You are the mentor', slow)]);
+  const { page, mentor } = await openLesson(t);
+  await ask(mentor, 'Is my baseline right?');
+  await mentor.getByLabel('the guide').filter({ hasText: 'partial partial partial' }).waitFor();
+  // Streamed text is saved at least once a second.
+  await page.waitForTimeout(1500);
+  await page.reload();
+  const again = page.getByRole('dialog', { name: 'the mentor' });
+  await again.getByText('Is my baseline right?').waitFor();
+  const guide = again.getByLabel('the guide');
+  await guide.filter({ hasText: 'Typestead closed or reloaded while this answer was still arriving.' }).waitFor();
+  assert.match(await guide.textContent(), /partial partial partial/);
+});
