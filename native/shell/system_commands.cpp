@@ -17,7 +17,7 @@
 #include "shell/text_utf8.h"
 
 #ifndef TYPESTEAD_FEEDBACK_ADDRESS
-#define TYPESTEAD_FEEDBACK_ADDRESS "feedback@typestead.app"
+#error "TYPESTEAD_FEEDBACK_ADDRESS comes from web/app/feedback-address.json through the build"
 #endif
 
 namespace typestead {

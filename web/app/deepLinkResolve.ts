@@ -1,4 +1,5 @@
 // Turns a parsed link into an effect on the app frame, looking faces up in the library and recipes.
+import { tuningHints } from '../library/tuningHints';
 import type { TuningHints, UiFont } from '../library/uiFont';
 import type { DeepLinkTarget, QuestionnaireAnswers } from './deepLinks';
 import { findByFamily, findByFamilyStyle, findByPostscriptName } from './fontResolution';
@@ -22,14 +23,6 @@ export type DeepLinkEffect =
   | { kind: 'questionnaire'; answers?: QuestionnaireAnswers }
   | { kind: 'none' };
 
-function recipeHints(recipe: RecipeRef): TuningHints {
-  const hints: TuningHints = {};
-  if (recipe.tracking !== undefined) hints.tracking = recipe.tracking;
-  if (recipe.leading !== undefined) hints.leading = recipe.leading;
-  if (recipe.axis) hints.axis = recipe.axis;
-  return hints;
-}
-
 export function resolveDeepLink(
   target: DeepLinkTarget,
   fonts: readonly UiFont[],
@@ -41,7 +34,7 @@ export function resolveDeepLink(
       if (!recipe) return { kind: 'none' };
       const font =
         findByPostscriptName(fonts, recipe.postscriptName) ?? findByFamilyStyle(fonts, recipe.family, recipe.style);
-      return font ? { kind: 'pick', font, hints: recipeHints(recipe) } : { kind: 'none' };
+      return font ? { kind: 'pick', font, hints: tuningHints(recipe, { perPair: false }) } : { kind: 'none' };
     }
     case 'font': {
       const font = findByPostscriptName(fonts, target.postscriptName) ?? findByFamily(fonts, target.postscriptName);

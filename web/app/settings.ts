@@ -1,9 +1,11 @@
-// Settings of this build that the page reads; each can be overridden at build time through Vite's env.
+// Settings of this build that the page reads; most can be overridden at build time through Vite's
+// env. The feedback address cannot: the shell must agree with it, so both read one file.
+import feedbackAddress from './feedback-address.json';
 
 const env = (import.meta as { env?: Record<string, string | undefined> }).env ?? {};
 
-/** Where feedback, crash and failure mails go. */
-export const MAINTAINERS_EMAIL = env.VITE_TYPESTEAD_FEEDBACK_EMAIL || 'feedback@typestead.app';
+/** Where feedback, crash and failure mails go; the shell reads the same file and opens mail links only to it. */
+export const MAINTAINERS_EMAIL: string = feedbackAddress.feedback;
 
 /** Opening line of every mail the page drafts. */
 export const MAIL_GREETING = 'Hi Typestead team,';

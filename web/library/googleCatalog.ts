@@ -1,5 +1,6 @@
 // Faces of the Google Fonts catalogue, served through the engine.
 import { localStore } from '../app/storage';
+import { weightStyleName } from './weightNames';
 import type { FontAxis, UiFont } from './uiFont';
 
 const LEGACY_CACHE_KEY = 'typestead.google-catalog.v1';
@@ -22,24 +23,12 @@ interface Catalog {
   axisRegistry?: Array<{ tag: string; displayName?: string }>;
 }
 
-const WEIGHT_NAMES: Record<string, string> = {
-  '100': 'Thin',
-  '200': 'ExtraLight',
-  '300': 'Light',
-  '400': 'Regular',
-  '500': 'Medium',
-  '600': 'SemiBold',
-  '700': 'Bold',
-  '800': 'ExtraBold',
-  '900': 'Black',
-};
-
 /** "700italic" → "Bold Italic"; a bare "italic" is the regular weight's italic. */
 export function variantStyle(variant: string): string {
   if (variant === 'regular') return 'Regular';
   const italic = variant.includes('italic');
   const weight = variant.replace('italic', '');
-  const name = weight === '' ? 'Regular' : (WEIGHT_NAMES[weight] ?? `${weight}wt`);
+  const name = weight === '' ? 'Regular' : (weightStyleName(weight) ?? `${weight}wt`);
   if (!italic) return name;
   return weight === '' ? 'Italic' : `${name} Italic`;
 }

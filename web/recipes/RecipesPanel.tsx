@@ -5,6 +5,7 @@ import { IN_SHELL, invoke } from '../bridge/shell';
 import { copyText } from '../bridge/clipboard';
 import { cssFamily } from '../library/cssFamily';
 import { useLibrary } from '../library/store';
+import { tuningHints } from '../library/tuningHints';
 import type { TuningHints, UiFont } from '../library/uiFont';
 import type { Recipe } from './recipe';
 import { deleteRecipe, groupRecipes, listRecipes, recipeLink, subscribeRecipes, type RecipeGroup } from './recipeStore';
@@ -41,15 +42,6 @@ function useRecipes(): Recipe[] {
 function faceForGroup(group: RecipeGroup, fonts: readonly UiFont[]): UiFont | undefined {
   if (group.postscriptName) return fonts.find((f) => f.postscriptName === group.postscriptName);
   return fonts.find((f) => f.family === group.family && f.style === group.style);
-}
-
-function hintsOf(recipe: Recipe): TuningHints {
-  const hints: TuningHints = {};
-  if (recipe.tracking !== undefined) hints.tracking = recipe.tracking;
-  if (recipe.leading !== undefined) hints.leading = recipe.leading;
-  if (recipe.axis) hints.axis = recipe.axis;
-  if (recipe.perPair) hints.perPair = recipe.perPair;
-  return hints;
 }
 
 interface Feedback {
@@ -151,7 +143,7 @@ function RecipeRow({ recipe, group, face, panel }: RowProps) {
           className="recipe-apply"
           disabled={!face}
           title={`apply this recipe to ${group.family}`}
-          onClick={() => face && panel.onApply(face, hintsOf(recipe))}
+          onClick={() => face && panel.onApply(face, tuningHints(recipe))}
         >
           {recipeSummary(recipe) || 'default tuning'}
         </button>

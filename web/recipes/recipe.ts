@@ -20,14 +20,6 @@ export interface Recipe {
   savedAt: number;
 }
 
-/** Tuning handed to the stage when a face is picked. */
-export interface TuningHints {
-  tracking?: number;
-  leading?: number;
-  axis?: AxisValues;
-  perPair?: PairNudges;
-}
-
 export function isNonEmpty(map: Record<string, unknown> | undefined): map is Record<string, number> {
   return !!map && Object.keys(map).length > 0;
 }

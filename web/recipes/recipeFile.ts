@@ -1,6 +1,8 @@
 // The recipe file: the portable JSON form of a recipe, written into every kit and read back by
 // drag-and-drop or the "apply recipe" picker.
-import { isNonEmpty, type AxisValues, type PairNudges, type TuningHints } from './recipe';
+import { tuningHints } from '../library/tuningHints';
+import type { TuningHints } from '../library/uiFont';
+import { isNonEmpty, type AxisValues, type PairNudges } from './recipe';
 
 export const RECIPE_SCHEMA_VERSION = 1;
 export const GENERATOR_VERSION = '0.1.0';
@@ -97,33 +99,10 @@ export async function parseRecipeFile(file: Blob): Promise<RecipeFile | null> {
   return text === null ? null : parseRecipeText(text);
 }
 
-function finiteNumber(v: unknown): number | undefined {
-  return typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-}
-
-function numericEntries(map: unknown): Record<string, number> | undefined {
-  if (!isObject(map)) return undefined;
-  const out: Record<string, number> = {};
-  for (const [key, value] of Object.entries(map)) {
-    const n = finiteNumber(value);
-    if (n !== undefined) out[key] = n;
-  }
-  return isNonEmpty(out) ? out : undefined;
-}
-
 /** Tuning hints for the stage; values that are not numbers are left out. */
 export function recipeToHints(recipe: RecipeFile): TuningHints {
   const tuning: Record<string, unknown> = isObject(recipe.tuning) ? recipe.tuning : {};
-  const hints: TuningHints = {};
-  const tracking = finiteNumber(tuning.tracking);
-  const leading = finiteNumber(tuning.leading);
-  if (tracking !== undefined) hints.tracking = tracking;
-  if (leading !== undefined) hints.leading = leading;
-  const axis = numericEntries(tuning.axes);
-  const perPair = numericEntries(tuning.perPair);
-  if (axis) hints.axis = axis;
-  if (perPair) hints.perPair = perPair;
-  return hints;
+  return tuningHints({ ...tuning, axis: tuning.axes });
 }
 
 export interface LibraryFace {

@@ -15,6 +15,7 @@ import type {
   StrokeRole,
   Vec,
 } from '../types';
+import { signedArea } from '../outline/geometry';
 import { metricsFor } from './params';
 import { BOTTOM_OVERSHOOT, CROSSBAR_THINNING, JUNCTION_THINNING, TOP_OVERSHOOT, ruleOrder } from './rules';
 
@@ -802,14 +803,4 @@ function unit(x: number, y: number): Vec | null {
 function mergeClip(a: StrokeClip | undefined, b: StrokeClip | undefined): StrokeClip | undefined {
   if (!a && !b) return undefined;
   return { ...a, ...b };
-}
-
-export function signedArea(points: Vec[]): number {
-  let s = 0;
-  for (let i = 0; i < points.length; i++) {
-    const p = points[i];
-    const q = points[(i + 1) % points.length];
-    s += p.x * q.y - q.x * p.y;
-  }
-  return s / 2;
 }

@@ -1,12 +1,16 @@
 // The optical rules the letter builder applies, in the order the studio lists them. The numbers
 // the "how" texts print are the builder's own constants, exported here so both read one source.
-import type { RuleId, StrokeRole } from '../types';
+import { WORK_AREA, type RuleId, type StrokeRole } from '../types';
 
 export const TOP_OVERSHOOT = 0.018;
 export const BOTTOM_OVERSHOOT = 0.012;
 export const CROSSBAR_THINNING = 0.1;
 export const JUNCTION_THINNING = 0.16;
-export const ASCENDER_RISE = 0.014;
+/** How far ascenders rise above the cap line: the work area's own guides. */
+export const ASCENDER_RISE = WORK_AREA.yCap - WORK_AREA.yAsc;
+
+/** A share as the percentage the texts print: 0.018 → "1.8". */
+const percent = (share: number): string => String(Math.round(share * 1000) / 10);
 
 export interface RuleSpec {
   id: RuleId;
@@ -24,14 +28,14 @@ export const RULES: readonly RuleSpec[] = [
     id: 'overshoot',
     name: 'optical overshoot',
     highlights: ['curve', 'diagonal'],
-    how: "Round extremes overshoot the top guide by up to 1.8% and the baseline by up to 1.2% of the work area, the full amount at roundness 1 and a tenth of it for a squared curve, which hardly needs any. A bowl meets its stem on the guide and overshoots only where it is round. Apexes of v, w, and A always take the full amount.",
+    how: `Round extremes overshoot the top guide by up to ${percent(TOP_OVERSHOOT)}% and the baseline by up to ${percent(BOTTOM_OVERSHOOT)}% of the work area, the full amount at roundness 1 and a tenth of it for a squared curve, which hardly needs any. A bowl meets its stem on the guide and overshoots only where it is round. Apexes of v, w, and A always take the full amount.`,
     reason: "Round and pointed shapes look smaller than flat ones at the same height. An o that stops exactly on the baseline reads as if it is floating. So the curve is pushed a little past the line, and then it looks level.",
   },
   {
     id: 'optical-horizontal',
     name: 'thinner horizontals',
     highlights: ['crossbar'],
-    how: "Crossbars are 10% thinner than the stem, or at the hairline width when the contrast is already high.",
+    how: `Crossbars are ${percent(CROSSBAR_THINNING)}% thinner than the stem, or at the hairline width when the contrast is already high.`,
     reason: "A horizontal stroke looks heavier than a vertical of the same width. The eye reads across the line more than down it. Crossbars and the flat tops of arches are drawn thinner so they read as equal.",
   },
   {
@@ -45,7 +49,7 @@ export const RULES: readonly RuleSpec[] = [
     id: 'junction-thinning',
     name: 'thinned joins',
     highlights: ['curve'],
-    how: "The joining curve narrows by 16% over the last stretch before the stem, then recovers.",
+    how: `The joining curve narrows by ${percent(JUNCTION_THINNING)}% over the last stretch before the stem, then recovers.`,
     reason: "Where a curve meets a stem the ink pools and the corner clogs, especially at small sizes. Thinning the curve as it arrives keeps the join crisp and the counter open.",
   },
   {
@@ -59,7 +63,7 @@ export const RULES: readonly RuleSpec[] = [
     id: 'ascender-over-cap',
     name: 'ascenders above caps',
     highlights: ['stem'],
-    how: "Ascenders reach 1.4% of the work area above the cap line.",
+    how: `Ascenders reach ${percent(ASCENDER_RISE)}% of the work area above the cap line.`,
     reason: "If ascenders stop exactly at cap height, a lowercase l next to an L looks short. Most text faces let the ascenders rise a touch above the capitals.",
   },
   {

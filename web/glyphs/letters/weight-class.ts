@@ -1,5 +1,6 @@
 // From stem weight to the font's weight class, its style name and the one-line summary of a design.
 import type { GlyphParams } from '../types';
+import { WEIGHT_STYLE_NAMES, type WeightClass } from '../../library/weightNames';
 import { clampParams } from './params';
 
 /** (stem as a share of the cap height, weight class) */
@@ -15,7 +16,7 @@ const BREAKPOINTS: ReadonlyArray<readonly [number, number]> = [
   [0.29, 900],
 ];
 
-export type WeightClass = 100 | 200 | 300 | 400 | 500 | 600 | 700 | 800 | 900;
+export type { WeightClass };
 
 export function weightClassFor(weight: number): WeightClass {
   const t = weight / 0.64;
@@ -31,18 +32,6 @@ export function weightClassFor(weight: number): WeightClass {
   return 900;
 }
 
-const STYLE_NAMES: Record<WeightClass, string> = {
-  100: 'Thin',
-  200: 'ExtraLight',
-  300: 'Light',
-  400: 'Regular',
-  500: 'Medium',
-  600: 'SemiBold',
-  700: 'Bold',
-  800: 'ExtraBold',
-  900: 'Black',
-};
-
 const SPOKEN_NAMES: Record<WeightClass, string> = {
   100: 'thin',
   200: 'extra light',
@@ -56,7 +45,7 @@ const SPOKEN_NAMES: Record<WeightClass, string> = {
 };
 
 export function styleNameFor(weightClass: WeightClass): string {
-  return STYLE_NAMES[weightClass];
+  return WEIGHT_STYLE_NAMES[weightClass];
 }
 
 export function spokenWeightName(weightClass: WeightClass): string {

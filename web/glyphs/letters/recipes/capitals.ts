@@ -1,9 +1,9 @@
 // Capital recipes, A–Z. Capital stems take heads on both sides.
 import type { LetterBuilder, StemOptions } from '../builder';
+import { BOTTOM_OVERSHOOT, TOP_OVERSHOOT } from '../rules';
 import { ring, zigzag } from './lower';
 import {
   CAP,
-  FULL_TOP_OVERSHOOT,
   aperture,
   barDiagonalFrame,
   capBody,
@@ -28,7 +28,7 @@ function xAt(p: { x: number; y: number }, q: { x: number; y: number }, y: number
 function A(b: LetterBuilder): void {
   const { yCap, yBase, cx } = b.m;
   const { xLs, xRs } = capBody(b, 0.84);
-  const line = yCap - FULL_TOP_OVERSHOOT;
+  const line = yCap - TOP_OVERSHOOT;
   const left = { x: xLs, y: yBase };
   const right = { x: xRs, y: yBase };
   const apex = placeApex(b, left, cx, right, line, -1);
@@ -37,7 +37,7 @@ function A(b: LetterBuilder): void {
   b.crossbar(xAt(left, apex, barY), xAt(right, apex, barY), barY);
   b.serif(xLs, yBase, 'bottom', 'both');
   b.serif(xRs, yBase, 'bottom', 'both');
-  b.rule('overshoot', 'apex +1.8% above the cap line');
+  b.rule('overshoot', `apex +${pct1(TOP_OVERSHOOT)}% above the cap line`);
 }
 
 function B(b: LetterBuilder): void {
@@ -241,14 +241,14 @@ function U(b: LetterBuilder): void {
 function V(b: LetterBuilder): void {
   const { yCap, yBase, cx } = b.m;
   const { xLs, xRs } = capBody(b, 0.82);
-  const line = yBase + 0.012;
+  const line = yBase + BOTTOM_OVERSHOOT;
   const left = { x: xLs, y: yCap };
   const right = { x: xRs, y: yCap };
   const apex = placeApex(b, left, cx, right, line, 1);
   b.path([left, apex, right], { clip: { bottom: line }, flush: { top: yCap } });
   b.serif(xLs, yCap, 'top', 'both');
   b.serif(xRs, yCap, 'top', 'both');
-  b.rule('overshoot', 'vertex +1.2% below the baseline');
+  b.rule('overshoot', `vertex +${pct1(BOTTOM_OVERSHOOT)}% below the baseline`);
 }
 
 function W(b: LetterBuilder): void {
@@ -257,7 +257,7 @@ function W(b: LetterBuilder): void {
   zigzag(b, yCap, xLs, xRs, 0.26, yCap + 0.1 * CAP);
   b.serif(xLs, yCap, 'top', 'both');
   b.serif(xRs, yCap, 'top', 'both');
-  b.rule('overshoot', 'vertices +1.2% below the baseline');
+  b.rule('overshoot', `vertices +${pct1(BOTTOM_OVERSHOOT)}% below the baseline`);
 }
 
 function X(b: LetterBuilder): void {

@@ -1,7 +1,7 @@
 // Lower-case recipes, a–z.
 import type { LetterBuilder } from '../builder';
+import { BOTTOM_OVERSHOOT, TOP_OVERSHOOT } from '../rules';
 import {
-  FULL_BOTTOM_OVERSHOOT,
   aperture,
   ascenderStem,
   barDiagonalFrame,
@@ -216,32 +216,32 @@ function uLetter(b: LetterBuilder): void {
 function v(b: LetterBuilder): void {
   const { yX, yBase, cx } = b.m;
   const { xLs, xRs } = lowerBody(b, 0.96);
-  const line = yBase + FULL_BOTTOM_OVERSHOOT;
+  const line = yBase + BOTTOM_OVERSHOOT;
   const left = { x: xLs, y: yX };
   const right = { x: xRs, y: yX };
   const apex = placeApex(b, left, cx, right, line, 1);
   b.path([left, apex, right], { clip: { bottom: line }, flush: { top: yX } });
-  b.rule('overshoot', 'apex +1.2% below the baseline');
+  b.rule('overshoot', `apex +${pct1(BOTTOM_OVERSHOOT)}% below the baseline`);
 }
 
 /** The zigzag of w and W: two apexes on the overshoot line and a middle vertex. */
 export function zigzag(b: LetterBuilder, top: number, xLs: number, xRs: number, apexAt: number, middleY: number): void {
   const { yBase, cx } = b.m;
-  const line = yBase + FULL_BOTTOM_OVERSHOOT;
+  const line = yBase + BOTTOM_OVERSHOOT;
   const bw = xRs - xLs;
   const p0 = { x: xLs, y: top };
   const p4 = { x: xRs, y: top };
   const mid = { x: cx, y: middleY };
   const a1 = placeApex(b, p0, xLs + apexAt * bw, mid, line, 1);
   const a2 = placeApex(b, mid, xRs - apexAt * bw, p4, line, 1);
-  b.path([p0, a1, mid, a2, p4], { clip: { bottom: line, top: top - 0.018 }, flush: { top } });
+  b.path([p0, a1, mid, a2, p4], { clip: { bottom: line, top: top - TOP_OVERSHOOT }, flush: { top } });
 }
 
 function w(b: LetterBuilder): void {
   const { xh, yX } = b.m;
   const { xLs, xRs } = lowerBody(b, 1.52);
   zigzag(b, yX, xLs, xRs, 0.27, yX + 0.22 * xh);
-  b.rule('overshoot', 'apexes +1.2% below the baseline');
+  b.rule('overshoot', `apexes +${pct1(BOTTOM_OVERSHOOT)}% below the baseline`);
 }
 
 function x(b: LetterBuilder): void {

@@ -15,8 +15,6 @@ export interface Body {
 }
 
 export const CAP = 0.64;
-export const FULL_TOP_OVERSHOOT = 0.018;
-export const FULL_BOTTOM_OVERSHOOT = 0.012;
 /** Halvings of the apex search: the first guess spans a few hundredths, so 40 reach float noise. */
 const APEX_BISECTION_STEPS = 40;
 
