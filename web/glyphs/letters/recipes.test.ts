@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { GlyphParams } from '../types';
+import type { GlyphParams, Stroke } from '../types';
 import { LetterBuilder } from './builder';
 import { constructLetter } from './construct';
 import { DEFAULT_PARAMS, clampParams } from './params';
@@ -41,6 +41,37 @@ describe('what each recipe says it did', () => {
 
   it('shows the stem at its share of full weight when the pen is tilted', () => {
     expect(details('l', { contrast: 2, penAngle: 30 })).toContain('nib-contrast: stem 93% of full weight at 30° stress');
+  });
+});
+
+describe('constructions the recipe table fixes', () => {
+  const serif = params({ terminal: 'serif', slant: 0 });
+  const strokes = (letter: string) => constructLetter(letter, serif).strokes;
+  const m = new LetterBuilder(clampParams(serif), 'x').m;
+  const ys = (st: Stroke) => st.points.map((q) => q.y);
+
+  it.each(['f', 't'])('the crossbar of %s lies on the x-height', (letter) => {
+    const bars = strokes(letter).filter((s) => s.role === 'crossbar');
+    expect(bars).toHaveLength(1);
+    for (const y of ys(bars[0])) expect(y).toBeCloseTo(m.yX, 9);
+  });
+
+  it("u's right stem has a foot serif and no head serif", () => {
+    const ink = (st: Stroke) => (st.outline ? st.outline.flat() : st.points);
+    const serifs = strokes('u').filter((st) => st.role === 'serif');
+    const isHead = (st: Stroke) => Math.max(...ink(st).map((q) => q.y)) < (m.yX + m.yBase) / 2;
+    const heads = serifs.filter(isHead);
+    expect(heads.length).toBeGreaterThan(0);
+    for (const head of heads) expect(Math.max(...ink(head).map((q) => q.x))).toBeLessThan(m.cx);
+    expect(serifs.some((st) => !isHead(st) && Math.min(...ink(st).map((q) => q.x)) > m.cx)).toBe(true);
+  });
+
+  it("R's leg starts at the stem, at the foot of the bowl", () => {
+    const all = strokes('R');
+    const stem = all.find((s) => s.role === 'stem')!;
+    const leg = all.find((s) => s.role === 'diagonal')!;
+    expect(leg.points[0].x).toBeCloseTo(stem.points[0].x, 9);
+    expect(leg.points[0].y).toBeCloseTo(m.yCap + 0.53 * 0.64, 9);
   });
 });
 

@@ -210,7 +210,7 @@ function R(b: LetterBuilder): void {
   const joint = yCap + 0.53 * CAP;
   const width = 0.92 * (xR - t / 2 - xLs);
   b.flatBowl(xLs, yCap, joint, width, 'right', { bottom: false });
-  b.diagonal(xLs + 0.5 * width, joint, xRs, yBase, { flush: { bottom: yBase } });
+  b.diagonal(xLs, joint, xRs, yBase, { flush: { bottom: yBase } });
   b.serif(xRs, yBase, 'bottom', 'both');
 }
 

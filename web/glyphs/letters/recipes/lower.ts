@@ -79,7 +79,7 @@ function f(b: LetterBuilder): void {
   b.stem(sx, top, yBase, { serifTop: 'none' });
   b.arc(sx + 0.4 * u, top, 0.4 * u, 0.34 * xh, PI, 1.74 * PI, { scale: 0.95, capEnd: b.endCap() });
   const bar = b.hbar();
-  b.crossbar(sx - 0.27 * u, sx + 0.36 * u, yX + bar / 2, { width: bar });
+  b.crossbar(sx - 0.27 * u, sx + 0.36 * u, yX, { width: bar });
   b.rule('overshoot', `hook top +${pct1(b.ot())}%`);
   b.rule('ascender-over-cap', 'hook rises above the cap line');
 }
@@ -199,7 +199,7 @@ function t(b: LetterBuilder): void {
   b.stem(sx, yX - 0.3 * xh, footY, { serifTop: 'none', serifBottom: 'none' });
   b.arc(sx + 0.34 * u, footY, 0.34 * u, 0.3 * xh, PI, 0.34 * PI, { capStart: 'butt', capEnd: b.endCap() });
   const bar = b.hbar();
-  b.crossbar(sx - 0.26 * u, sx + 0.36 * u, yX + bar / 2, { width: bar });
+  b.crossbar(sx - 0.26 * u, sx + 0.36 * u, yX, { width: bar });
   b.rule('overshoot', `foot +${pct1(b.ob())}%`);
 }
 
@@ -209,7 +209,7 @@ function uLetter(b: LetterBuilder): void {
   const cy = b.guideBottom(yBase) - 0.44 * xh;
   b.stem(xLs, yX, cy, { serifBottom: 'none' });
   b.arc(cx, cy, (xRs - xLs) / 2, 0.44 * xh, PI, 0, { capStart: 'butt', capEnd: 'butt' });
-  b.stem(xRs, yX, yBase, { serifBottom: 'right' });
+  b.stem(xRs, yX, yBase, { serifTop: 'none', serifBottom: 'right' });
   b.rule('overshoot', `bottom +${pct1(b.ob())}%`);
 }
 
