@@ -4,13 +4,14 @@ import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, isAbsolute, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = join(here, '..', '..');
 export const appPath = join(repoRoot, 'build', 'bundle', 'typestead-student');
-export const probePath = (name) => join(here, 'probes', name);
+// A probe is a file of probes/ by name, or a script the test wrote, by absolute path.
+export const probePath = (name) => (isAbsolute(name) ? name : join(here, 'probes', name));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fonts/face_extract.h"
+#include "fonts/font_file.h"
 #include "fonts/font_id.h"
 
 namespace typestead::fonts {
@@ -51,7 +52,9 @@ std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std:
 
 std::expected<std::vector<std::uint8_t>, std::string> load_face_bytes(const std::string& font_id) {
   const FontId id = parse_font_id(font_id);
-  auto bytes = read_whole_file(id.path);
+  const auto file = open_font_file(id.path);
+  if (!file) return std::unexpected(read_failure_text(file.error()));
+  auto bytes = file->read_all();
   if (!bytes) return std::unexpected("read failed: " + bytes.error());
   if (bytes->size() < 4 || load_u32(bytes->data()) != kTagTtcf) return bytes;
   return extract_face(*bytes, id.face_index);

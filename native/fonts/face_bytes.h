@@ -15,7 +15,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_whole_file(const std:
 // a loop over many files allocates (and zero-fills) only as much as the largest one needs.
 std::expected<std::size_t, std::string> read_whole_file_into(const std::string& path, std::vector<std::uint8_t>& buffer);
 
-// Errors: "read failed: <system message>" or a face-extraction text.
+// Errors: "not a font file: <path>", "read failed: <system message>" or a face-extraction text.
 std::expected<std::vector<std::uint8_t>, std::string> load_face_bytes(const std::string& font_id);
 
 }  // namespace typestead::fonts

@@ -13,6 +13,7 @@
 
 #include "fonts/face_bytes.h"
 #include "fonts/face_extract.h"
+#include "fonts/font_file.h"
 #include "fonts/font_id.h"
 #include "fonts/font_roots.h"
 #include "fonts/text_encoding.h"
@@ -172,9 +173,12 @@ std::expected<InstallResult, std::string> install_font(const std::string& font_i
   const FontId id = parse_font_id(font_id);
   std::error_code missing;
   if (!fs::exists(id.path, missing)) return std::unexpected("source font not found: " + id.path);
+  // Checked before the install folder is created: a refused name leaves nothing behind.
+  const auto file = open_font_file(id.path);
+  if (!file) return std::unexpected(read_failure_text(file.error()));
   const auto folder = ensure_install_folder();
   if (!folder) return std::unexpected(folder.error());
-  const auto source = read_whole_file(id.path);
+  const auto source = file->read_all();
   if (!source) return std::unexpected("read failed: " + source.error());
 
   const bool collection = source->size() >= 4 && load_u32(source->data()) == kTagTtcf;
@@ -208,6 +212,7 @@ std::expected<InstallResult, std::string> install_font_bytes(const std::string& 
                                                              const FontService& service) {
   if (trim_unicode_whitespace(filename).empty()) return std::unexpected("filename required");
   if (bytes.empty()) return std::unexpected("empty bytes");
+  if (!starts_as_font(bytes)) return std::unexpected(not_a_font_text(filename));
   const auto folder = ensure_install_folder();
   if (!folder) return std::unexpected(folder.error());
   const std::string candidate = join_path(*folder, final_component(filename).value_or("font.ttf"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 #include "fonts/face_bytes.h"
@@ -30,9 +31,17 @@ struct ScanState {
   FaceReader reader;
   std::vector<std::uint8_t> buffer;
   std::vector<FontRecord> records;
+  // Files left out because their path is not UTF-8: the page could only ever see a replacement
+  // character in place of the real name, and an id it cannot hand back would never load.
+  std::size_t unnamed = 0;
+  std::string first_unnamed;
 };
 
 void scan_file(ScanState& scan, const std::string& path, const std::string& source, const std::string& extension) {
+  if (!is_valid_utf8(path)) {
+    if (scan.unnamed++ == 0) scan.first_unnamed = utf8_lossy(path);
+    return;
+  }
   const auto length = read_whole_file_into(path, scan.buffer);
   if (!length) return;
   auto found = records_for_file(scan.reader, Bytes(scan.buffer.data(), *length), utf8_lossy(path), source, format_for_extension(extension));
@@ -124,6 +133,12 @@ std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots) {
     struct stat info {};
     if (::stat(root.path.c_str(), &info) != 0) continue;
     walk(scan, root.path, root.source);
+  }
+  if (scan.unnamed > 0) {
+    std::fprintf(stderr,
+                 "[typestead] fonts: left out %zu font file(s) whose path is not valid UTF-8, first %s; rename them "
+                 "with UTF-8 names to see them in the library\n",
+                 scan.unnamed, scan.first_unnamed.c_str());
   }
   sort_and_deduplicate(scan.records);
   return std::move(scan.records);

@@ -6,13 +6,6 @@
 namespace typestead {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Characters that must never arrive escaped: an escaped dot or slash would let a name alias a
 // dot segment or another folder once decoded.
 bool is_forbidden_escape(unsigned char decoded) {
@@ -22,6 +15,13 @@ bool is_forbidden_escape(unsigned char decoded) {
 bool is_dot_segment(std::string_view segment) { return segment == "." || segment == ".."; }
 
 }  // namespace
+
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 std::optional<std::string> asset_key_for_path(std::string_view raw_path) {
   if (raw_path.empty() || raw_path == "/") return std::string("/index.html");
@@ -33,8 +33,8 @@ std::optional<std::string> asset_key_for_path(std::string_view raw_path) {
     unsigned char c = static_cast<unsigned char>(raw_path[i]);
     if (c == '%') {
       if (i + 2 >= raw_path.size()) return std::nullopt;
-      int high = hex_value(raw_path[i + 1]);
-      int low = hex_value(raw_path[i + 2]);
+      int high = hex_digit_value(raw_path[i + 1]);
+      int low = hex_digit_value(raw_path[i + 2]);
       if (high < 0 || low < 0) return std::nullopt;
       unsigned char value = static_cast<unsigned char>(high * 16 + low);
       if (is_forbidden_escape(value)) return std::nullopt;

@@ -18,6 +18,9 @@ std::optional<std::string> asset_key_for_path(std::string_view raw_path);
 // dropped. `scheme` is the asset scheme's name.
 std::optional<std::string> asset_key_for_uri(std::string_view uri, std::string_view scheme);
 
+// The value of one hexadecimal digit of a percent escape, or -1.
+int hex_digit_value(char c);
+
 // The media type served for a table key, from its extension.
 std::string_view media_type_for(std::string_view key);
 

@@ -129,7 +129,7 @@ TEST_F(FontCommands, WatchingEmitsLibraryChangedForAnInstall) {
   };
   EXPECT_TRUE(call("start_watching", "").is_null());
   EXPECT_TRUE(call("start_watching", "{}").is_null());
-  call("install_font_bytes", R"({"filename": "Watched.ttf", "bytes": [1, 2, 3]})");
+  call("install_font_bytes", R"({"filename": "Watched.ttf", "bytes": [0, 1, 0, 0]})");
   std::unique_lock lock(received->mutex);
   ASSERT_TRUE(received->arrived.wait_for(lock, 5s, [&] { return !received->events.empty(); }));
   EXPECT_EQ(received->events.front(), (std::pair<std::string, std::string>{"typestead:library-changed", "null"}));

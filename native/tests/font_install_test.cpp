@@ -196,7 +196,7 @@ TEST_F(Install, ReportsMissingSourcesAndUncreatableFolders) {
   ScopedEnv blocked("TYPESTEAD_INSTALL_DIR", (dir_ / "file/Fonts").c_str());
   EXPECT_EQ(install_font(sans.string() + "#0", std::nullopt, service_).error(),
             "could not create " + (dir_ / "file/Fonts").string() + ": Not a directory");
-  EXPECT_EQ(install_font_bytes("x.ttf", {1}, service_).error(),
+  EXPECT_EQ(install_font_bytes("x.ttf", {0, 1, 0, 0}, service_).error(),
             "could not create " + (dir_ / "file/Fonts").string() + ": Not a directory");
 }
 
@@ -210,10 +210,12 @@ TEST_F(Install, InstallsBytesUnderTheLastComponentOfTheFilename) {
       {"  ", {1}, "filename required"},
       {"", {1}, "filename required"},
       {"Kit.ttf", {}, "empty bytes"},
-      {"sub/My Font.ttf", {1, 2}, "My Font.ttf"},
-      {"sub/My Font.ttf", {3}, "My Font-1.ttf"},
-      {"/", {4}, "font.ttf"},
-      {"../../Escape.otf", {5}, "Escape.otf"},
+      {"Notes.ttf", {'h', 'i', '!', '\n'}, "not a font file: Notes.ttf"},
+      {"Short.ttf", {0, 1, 0}, "not a font file: Short.ttf"},
+      {"sub/My Font.ttf", {0, 1, 0, 0, 2}, "My Font.ttf"},
+      {"sub/My Font.ttf", {'t', 'r', 'u', 'e', 3}, "My Font-1.ttf"},
+      {"/", {'w', 'O', 'F', '2', 4}, "font.ttf"},
+      {"../../Escape.otf", {'O', 'T', 'T', 'O', 5}, "Escape.otf"},
   };
   for (const Case& c : cases) {
     const auto result = install_font_bytes(c.filename, c.bytes, service_);

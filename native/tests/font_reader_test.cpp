@@ -391,11 +391,8 @@ TEST(LoadFaceBytes, AnswersTheWholeFileOrTheExtractedFace) {
   const fs::path odd = dir / "odd #1.ttc";
   write_bytes(odd, {'t', 't', 'c', 'f', 0, 1, 0, 0});
   EXPECT_EQ(load_face_bytes(odd.string() + "#0").error(), "not a TTC file");
-  write_bytes(odd, {'t', 't', 'c'});
-  EXPECT_EQ(load_face_bytes(odd.string() + "#0").value(), (ByteVector{'t', 't', 'c'}));
 
   EXPECT_EQ(load_face_bytes((dir / "missing.ttf").string() + "#0").error(), "read failed: No such file or directory");
-  EXPECT_EQ(load_face_bytes(dir.path().string() + "#0").error(), "read failed: Is a directory");
 }
 
 }  // namespace

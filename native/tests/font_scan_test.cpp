@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "font_test_support.h"
+#include "fonts/face_bytes.h"
 #include "fonts/font_json.h"
 #include "fonts/library_scan.h"
 
@@ -127,12 +128,19 @@ TEST_F(ScanFolder, KeepsTheFirstFoundOfEqualIdsAndSortsByBytes) {
   for (const FontRecord& record : records) EXPECT_EQ(record.source, "system") << record.id;
 }
 
-TEST_F(ScanFolder, ReplacesInvalidUtf8InPaths) {
+TEST_F(ScanFolder, LeavesOutFilesWhosePathIsNotUtf8SoEveryListedFaceLoads) {
   const fs::path root = dir / "fonts";
   copy_fixture("Sans.ttf", root / "bad\xFFname.ttf");
+  copy_fixture("Pack.otc", root / "Latin1 caf\xE9/Pack.otc");
+  copy_fixture("Sans.ttf", root / "caf\xC3\xA9.ttf");
+  ::testing::internal::CaptureStderr();
   const auto records = scan_font_roots({{root.string(), "user"}});
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].path, root.string() + "/bad\xEF\xBF\xBDname.ttf");
+  const std::string log = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(ids_of(records), (std::vector<std::string>{root.string() + "/caf\xC3\xA9.ttf#0"}));
+  for (const FontRecord& record : records) EXPECT_TRUE(load_face_bytes(record.id).has_value()) << record.id;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("left out 2 font file(s) whose path is not valid UTF-8"), std::string::npos) << log;
   EXPECT_NO_THROW(to_json(records).dump());
 }
 

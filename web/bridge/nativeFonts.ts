@@ -1,5 +1,8 @@
 // Wrappers of the native font commands. Loaded on first use, and only inside the shell.
 import type { FontAxis, FontSource, UiFont } from '../library/uiFont';
+import { loadNativeFontBlob } from './fontBytes';
+import { scanRecords } from './libraryScan';
+import type { ShellRoute } from './shellRoute';
 import { invoke as shellInvoke, shellBridge } from './shell';
 
 export type Invoke = (command: string, args?: object) => Promise<unknown>;
@@ -21,13 +24,11 @@ function field(record: NativeRecord, camel: string, snake: string): unknown {
   return record[camel] !== undefined && record[camel] !== null ? record[camel] : record[snake];
 }
 
-function toBytes(value: unknown): Uint8Array {
-  if (value instanceof Uint8Array) return value;
-  if (Array.isArray(value)) return Uint8Array.from(value as number[]);
-  throw new Error('The font file came back in a form the page cannot read.');
-}
-
-export function mapNativeRecord(record: NativeRecord, invoke: Invoke = shellInvoke): UiFont {
+export function mapNativeRecord(
+  record: NativeRecord,
+  invoke: Invoke = shellInvoke,
+  route?: ShellRoute,
+): UiFont {
   const id = String(record.id ?? '');
   const font: UiFont = {
     id,
@@ -35,10 +36,7 @@ export function mapNativeRecord(record: NativeRecord, invoke: Invoke = shellInvo
     fullName: text(field(record, 'fullName', 'full_name')) ?? '',
     family: text(record.family) ?? '',
     style: text(record.style) ?? '',
-    loadBlob: async () => {
-      const bytes = toBytes(await invoke('load_font_bytes', { id }));
-      return new Blob([bytes as BlobPart], { type: 'font/otf' });
-    },
+    loadBlob: () => loadNativeFontBlob(id, invoke, route),
   };
   const source = text(record.source);
   if (source && NATIVE_SOURCES.has(source)) font.source = source as FontSource;
@@ -73,10 +71,10 @@ export function mapInstallResult(raw: unknown): InstallResult {
   return result;
 }
 
-export async function scanNativeFonts(invoke: Invoke = shellInvoke): Promise<UiFont[]> {
-  const records = await invoke('scan_fonts');
+export async function scanNativeFonts(invoke: Invoke = shellInvoke, route?: ShellRoute): Promise<UiFont[]> {
+  const records = await scanRecords(invoke, route);
   if (!Array.isArray(records)) throw new Error('The font scan answered with something other than a list.');
-  return records.map((r) => mapNativeRecord(r as NativeRecord, invoke));
+  return records.map((r) => mapNativeRecord(r as NativeRecord, invoke, route));
 }
 
 export async function installFont(fontId: string, targetName: string | null, invoke: Invoke = shellInvoke) {

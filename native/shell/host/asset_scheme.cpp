@@ -1,12 +1,79 @@
 #include "shell/host/asset_scheme.h"
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "fonts/face_bytes.h"
+#include "fonts/font_roots.h"
+#include "fonts/library_scan.h"
 #include "shell/app_identity.h"
 #include "shell/asset_path.h"
+#include "shell/font_route.h"
 
 namespace typestead {
+namespace {
+
+// One answer of the scheme. The body is handed to WebKit without a copy.
+struct SchemeAnswer {
+  guint status = 200;
+  const char* reason = "OK";
+  std::string media_type;
+  GBytes* body = nullptr;  // owned
+};
+
+GBytes* text_body(const std::string& text) { return g_bytes_new(text.data(), text.size()); }
+
+GBytes* vector_body(std::vector<std::uint8_t>&& bytes) {
+  auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned);
+}
+
+void finish(WebKitURISchemeRequest* request, SchemeAnswer answer, const std::string& content_policy) {
+  const gsize size = g_bytes_get_size(answer.body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(answer.body);
+  g_bytes_unref(answer.body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, answer.status, answer.reason);
+  webkit_uri_scheme_response_set_content_type(response, answer.media_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy", content_policy.c_str());
+  soup_message_headers_append(headers, "Content-Type", answer.media_type.c_str());
+  // Fonts are read afresh each time (the file may have changed) and never held in the cache.
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+SchemeAnswer font_answer(const std::string& font_id) {
+  auto bytes = fonts::load_face_bytes(font_id);
+  if (!bytes) {
+    return {404, "Not Found", "text/plain; charset=utf-8", text_body(bytes.error())};
+  }
+  std::string type(font_media_type(*bytes));
+  return {200, "OK", std::move(type), vector_body(std::move(*bytes))};
+}
+
+SchemeAnswer scan_answer() {
+  auto lines = scan_lines(fonts::scan_font_roots(fonts::font_roots(fonts::home_folder())));
+  if (!lines) return {500, "Internal Server Error", "text/plain; charset=utf-8", text_body(lines.error())};
+  auto* owned = new std::string(std::move(*lines));
+  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                            [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  return {200, "OK", "application/x-ndjson", body};
+}
+
+struct WorkerJob {
+  std::function<SchemeAnswer()> work;
+  SchemeAnswer answer;
+};
+
+}  // namespace
 
 void AssetScheme::register_on(WebKitWebContext* context) {
   const std::string scheme(kAssetScheme);
@@ -21,44 +88,80 @@ void AssetScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
 }
 
 void AssetScheme::answer(WebKitURISchemeRequest* request) const {
-  std::string body;
-  std::string_view media_type = "text/plain; charset=utf-8";
-  guint status = 200;
-  const char* reason = "OK";
-
-  std::optional<std::string> key = asset_key_for_uri(webkit_uri_scheme_request_get_uri(request), kAssetScheme);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (is_font_uri(uri, kAssetScheme) || is_library_scan_uri(uri, kAssetScheme)) {
+    answer_from_files(request);
+    return;
+  }
+  SchemeAnswer answer{200, "OK", "", nullptr};
+  std::optional<std::string> key = asset_key_for_uri(uri, kAssetScheme);
   const EmbeddedAsset* asset = key ? store_.find(*key) : nullptr;
   if (asset) {
     auto bytes = inflate_asset(*asset);
     if (bytes) {
-      body = std::move(*bytes);
-      media_type = media_type_for(asset->key);
+      answer.media_type = std::string(media_type_for(asset->key));
+      answer.body = text_body(*bytes);
     } else {
       std::fprintf(stderr, "[typestead] %s\n", bytes.error().c_str());
-      status = 500;
-      reason = "Internal Server Error";
-      body = bytes.error();
+      answer = {500, "Internal Server Error", "text/plain; charset=utf-8", text_body(bytes.error())};
     }
   } else {
-    status = 404;
-    reason = "Not Found";
-    body = "Not found";
+    answer = {404, "Not Found", "text/plain; charset=utf-8", text_body("Not found")};
+  }
+  finish(request, std::move(answer), content_policy_);
+}
+
+// Fonts and the scan are read on a worker thread (a collection can be tens of megabytes, a
+// library thousands of files) and answered on the main thread, which WebKit requires. Both go
+// only to the app's own page, asking as the loader.
+void AssetScheme::answer_from_files(WebKitURISchemeRequest* request) const {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* view_uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  const FontRequest who{method ? method : "GET", view_uri ? view_uri : "",
+                        headers && soup_message_headers_get_one(headers, std::string(kFontRequestHeader).c_str())};
+  if (auto refusal = refuse_font_request(who)) {
+    finish(request, {403, "Forbidden", "text/plain; charset=utf-8", text_body(*refusal)}, content_policy_);
+    return;
+  }
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  std::function<SchemeAnswer()> work = scan_answer;
+  if (!is_library_scan_uri(uri, kAssetScheme)) {
+    auto font_id = font_id_for_uri(uri, kAssetScheme);
+    if (!font_id) {
+      finish(request, {400, "Bad Request", "text/plain; charset=utf-8", text_body("that font address cannot be read")},
+             content_policy_);
+      return;
+    }
+    work = [id = std::move(*font_id)] { return font_answer(id); };
   }
 
-  GBytes* bytes = g_bytes_new(body.data(), body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, status, reason);
-  const std::string type(media_type);
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", content_policy_.c_str());
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  struct Finish {
+    const AssetScheme* scheme;
+    WebKitURISchemeRequest* request;
+  };
+  auto* done = new Finish{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))};
+  GTask* task = g_task_new(nullptr, nullptr,
+                           [](GObject*, GAsyncResult* result, gpointer data) {
+                             auto* finishing = static_cast<Finish*>(data);
+                             auto* job = static_cast<WorkerJob*>(g_task_get_task_data(G_TASK(result)));
+                             finish(finishing->request, std::exchange(job->answer, {}), finishing->scheme->content_policy_);
+                             g_object_unref(finishing->request);
+                             delete finishing;
+                           },
+                           done);
+  g_task_set_task_data(task, new WorkerJob{std::move(work), {}}, [](gpointer data) {
+    auto* job = static_cast<WorkerJob*>(data);
+    if (job->answer.body) g_bytes_unref(job->answer.body);
+    delete job;
+  });
+  g_task_run_in_thread(task, [](GTask* self, gpointer, gpointer data, GCancellable*) {
+    auto* job = static_cast<WorkerJob*>(data);
+    job->answer = job->work();
+    g_task_return_boolean(self, TRUE);
+  });
+  g_object_unref(task);
 }
 
 }  // namespace typestead

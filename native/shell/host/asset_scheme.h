@@ -1,7 +1,9 @@
 #pragma once
 // Serves the embedded web UI under the app's own scheme. WebKit treats the scheme as secure and
 // CORS-enabled, so the page at typestead-ui://localhost is a secure context and can load its
-// module scripts. Every answer, errors included, carries the content security policy.
+// module scripts. Every answer, errors included, carries the content security policy. Besides
+// the embedded files it serves the library's fonts and scan to the app's own page
+// (shell/font_route.h).
 
 #include <webkit/webkit.h>
 
@@ -22,6 +24,9 @@ class AssetScheme {
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void answer(WebKitURISchemeRequest* request) const;
+  // "/font/<escaped font id>": the face's bytes as the font commands load them;
+  // "/library-scan": the library scan, one record per line.
+  void answer_from_files(WebKitURISchemeRequest* request) const;
 
   AssetStore store_;
   std::string content_policy_;

@@ -1,0 +1,132 @@
+// Runs the font-bytes benchmark in the real window (see ../font-bytes.sh for what it compares).
+// Usage: node font-bytes.mjs <bundle folder> <cases.json> <scan home>
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { openSync, readFileSync, closeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [bundle, casesFile, scanHome] = process.argv.slice(2);
+const cases = JSON.parse(readFileSync(casesFile, 'utf8'));
+const runs = Number(process.env.BENCH_RUNS || 5);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const MiB = 1024 * 1024;
+
+function statusKiB(pid, field) {
+  try {
+    const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith(`${field}:`));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch { return 0; }
+}
+
+async function descendants(pid) {
+  const found = [];
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid) found.push(Number(name), ...(await descendants(Number(name))));
+    } catch { /* gone */ }
+  }
+  return found;
+}
+
+const commandOf = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0')[0]; } catch { return ''; } };
+
+// Launches the shell with a probe and collects its reports until one matches `last`, sampling
+// the web process's resident size all along.
+async function withShell({ probe, home, last, timeoutMs }) {
+  const report = join(home, 'report.jsonl');
+  const child = spawn(join(bundle, 'typestead-student'), [], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CACHE_HOME: '', XDG_CONFIG_HOME: '',
+      TYPESTEAD_TEST_HOOK_SCRIPT: probe, TYPESTEAD_TEST_HOOK_REPORT: report },
+    stdio: 'ignore',
+  });
+  const samples = [];
+  let webPid = 0;
+  try {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      if (!webPid) webPid = (await descendants(child.pid)).find((pid) => /WebKitWebProcess/.test(commandOf(pid))) ?? 0;
+      if (webPid) samples.push([Date.now(), statusKiB(webPid, 'VmRSS')]);
+      const lines = (await readFile(report, 'utf8').catch(() => '')).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      const error = lines.find((m) => m.kind === 'error');
+      if (error) throw new Error(error.message);
+      if (lines.some(last)) return { reports: lines, samples };
+      await sleep(3);
+    }
+    throw new Error('the page never finished the benchmark');
+  } finally {
+    child.kill('SIGTERM');
+    await new Promise((resolve) => child.once('exit', resolve));
+  }
+}
+
+// Peak resident size over a sample's span, above the level just before it.
+function peakAbove(samples, sample) {
+  const before = samples.filter(([t]) => t >= sample.start - 400 && t < sample.start).map(([, kib]) => kib);
+  const during = samples.filter(([t]) => t >= sample.start && t <= sample.end + 100).map(([, kib]) => kib);
+  if (before.length === 0 || during.length === 0) return NaN;
+  return (Math.max(...during) - median(before)) * 1024;
+}
+
+function catMs(file) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const sink = openSync('/dev/null', 'w');
+    const t0 = process.hrtime.bigint();
+    spawnSync('cat', [file], { stdio: ['ignore', sink, 'ignore'] });
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    closeSync(sink);
+  }
+  return median(times);
+}
+
+// ---- bytes to a registered face ------------------------------------------------------------
+const home = await mkdtemp(join(tmpdir(), 'typestead-bench-font-bytes-'));
+const probe = join(home, 'probe.js');
+await writeFile(probe, readFileSync(join(here, 'probe.js'), 'utf8')
+  .replace('__CASES__', JSON.stringify(cases)).replace('__RUNS__', String(runs)));
+const { reports, samples } = await withShell({ probe, home, last: (m) => m.kind === 'done', timeoutMs: 600000 });
+await rm(home, { recursive: true, force: true });
+
+const sampled = reports.filter((m) => m.kind === 'sample');
+console.log(`bytes → registered FontFace in the real window (median of ${runs}; ms)`);
+console.log(`${'face'.padEnd(30)} ${'MB'.padStart(6)} ${'cat'.padStart(7)} ${'floor'.padStart(7)} ${'route'.padStart(7)} ${'json'.padStart(8)}  route/floor  json/route`);
+for (const c of cases) {
+  const ms = (route) => median(sampled.filter((s) => s.face === c.label && s.route === route).map((s) => s.ms));
+  const size = sampled.find((s) => s.face === c.label).size;
+  const [floor, route, json] = [ms('floor'), ms('route'), ms('json')];
+  console.log(`${c.label.padEnd(30)} ${(size / MiB).toFixed(1).padStart(6)} ${catMs(c.file).toFixed(1).padStart(7)} ${floor.toFixed(1).padStart(7)} ${route.toFixed(1).padStart(7)} ${json.toFixed(1).padStart(8)}  ${(route / floor).toFixed(2).padStart(11)}  ${(json / route).toFixed(1).padStart(10)}`);
+}
+console.log('\npeak resident size of the web process above its level just before the load (first run of each)');
+console.log(`${'face'.padEnd(30)} ${'route'.padStart(16)} ${'json'.padStart(16)}`);
+for (const c of cases) {
+  const first = (route) => sampled.find((s) => s.face === c.label && s.route === route && s.run === 0);
+  const size = first('route').size;
+  const cell = (route) => {
+    const bytes = peakAbove(samples, first(route));
+    return `${(bytes / MiB).toFixed(1)} MB ${(bytes / size).toFixed(1)}×`.padStart(16);
+  };
+  console.log(`${c.label.padEnd(30)} ${cell('route')} ${cell('json')}`);
+}
+
+// ---- the library scan's answer at start-up --------------------------------------------------
+if (scanHome) {
+  const invoke = join(dirname(dirname(bundle)), 'typestead-invoke');
+  const t0 = process.hrtime.bigint();
+  spawnSync(invoke, ['scan_fonts'], { env: { ...process.env, HOME: scanHome }, stdio: ['ignore', 'ignore', 'ignore'], maxBuffer: 1 << 30 });
+  const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
+  const scanProbe = join(scanHome, 'scan-probe.js');
+  await writeFile(scanProbe, readFileSync(join(here, 'scan-probe.js'), 'utf8'));
+  const scan = (await withShell({ probe: scanProbe, home: scanHome, last: (m) => m.kind === 'scan', timeoutMs: 600000 }))
+    .reports.find((m) => m.kind === 'scan');
+  console.log(`\nscan_fonts through the bridge: ${scan.faces} faces, ${(scan.bytes / MiB).toFixed(1)} MB of JSON`);
+  console.log(`  typestead-invoke scan_fonts (scan and JSON, no page)   ${nativeMs.toFixed(0)} ms`);
+  console.log(`  page: invoke to answer                                ${scan.invokeMs.toFixed(0)} ms`);
+  console.log(`  page: longest gap between frames while it arrived     ${scan.longestFrameMs.toFixed(1)} ms (a frame is 16.7 ms)`);
+  console.log(`  page: JSON.parse of the answer alone                  ${scan.parseMs.toFixed(1)} ms`);
+}

@@ -1,0 +1,27 @@
+// The bytes of a native face, as the page registers, instances, exports and reads them. In the
+// app window the shell serves them as a binary body at "/font/<escaped font id>" (the same
+// refusals and error texts as `load_font_bytes`); a JSON array of numbers would be several times
+// the font's size in text to write, carry and parse.
+import type { Invoke } from './nativeFonts';
+import { fetchFromShell, pageRoute, type ShellRoute } from './shellRoute';
+
+export const FONT_ROUTE = '/font/';
+
+export function fontAddress(id: string): string {
+  return FONT_ROUTE + encodeURIComponent(id);
+}
+
+function toBytes(value: unknown): Uint8Array {
+  if (value instanceof Uint8Array) return value;
+  if (Array.isArray(value)) return Uint8Array.from(value as number[]);
+  throw new Error('The font file came back in a form the page cannot read.');
+}
+
+/** Rejects, as the command does, with the shell's error text. */
+export async function loadNativeFontBlob(id: string, invoke: Invoke, route: ShellRoute = pageRoute()): Promise<Blob> {
+  if (!route.servedByShell) {
+    const bytes = toBytes(await invoke('load_font_bytes', { id }));
+    return new Blob([bytes as BlobPart], { type: 'font/otf' });
+  }
+  return (await fetchFromShell(route, fontAddress(id))).blob();
+}

@@ -1,0 +1,82 @@
+import { describe, expect, it, vi } from 'vitest';
+import { readRecordLines, scanRecords } from './libraryScan';
+import type { Fetch } from './shellRoute';
+
+function streamOf(chunks: Uint8Array[]): ReadableStream<Uint8Array> {
+  return new ReadableStream({
+    start(controller) {
+      for (const chunk of chunks) controller.enqueue(chunk);
+      controller.close();
+    },
+  });
+}
+
+const records = [
+  { id: '/f/Café.ttf#0', family: 'Café Sans' },
+  { id: '/f/漢字.ttc#2', family: '源ノ角ゴシック' },
+  { id: '/f/last.otf#0', family: 'Last' },
+];
+const text = records.map((r) => JSON.stringify(r)).join('\n') + '\n';
+const bytes = new TextEncoder().encode(text);
+
+describe('readRecordLines', () => {
+  it.each([
+    ['one chunk', [bytes.length]],
+    ['every byte apart, splitting characters and lines', Array.from(bytes, () => 1)],
+    ['uneven pieces', [5, 17, 1, 40, bytes.length]],
+  ])('reads the records whatever the chunks: %s', async (_label, sizes) => {
+    const chunks: Uint8Array[] = [];
+    let at = 0;
+    for (const size of sizes) {
+      if (at >= bytes.length) break;
+      chunks.push(bytes.slice(at, at + size));
+      at += size;
+    }
+    expect(await readRecordLines(streamOf(chunks))).toEqual(records);
+  });
+
+  it('reads a last line without its newline and skips empty lines', async () => {
+    const body = new TextEncoder().encode('\n{"a":1}\n\n{"b":2}');
+    expect(await readRecordLines(streamOf([body]))).toEqual([{ a: 1 }, { b: 2 }]);
+  });
+
+  it('gives the task back once a slice has run long', async () => {
+    let otherTaskRan = false;
+    setTimeout(() => (otherTaskRan = true), 0);
+    const seen: boolean[] = [];
+    let clock = 0;
+    // Every line takes 10 ms on this clock, longer than a slice.
+    await readRecordLines(streamOf([bytes]), () => {
+      seen.push(otherTaskRan);
+      return (clock += 10);
+    });
+    expect(seen[0]).toBe(false);
+    expect(seen.at(-1)).toBe(true);
+  });
+
+  it('a damaged line rejects', async () => {
+    await expect(readRecordLines(streamOf([new TextEncoder().encode('{"a":1}\n{"b":\n')]))).rejects.toThrow(SyntaxError);
+  });
+});
+
+describe('scanRecords', () => {
+  it('in the app window reads the lines the shell serves, asking as the loader', async () => {
+    const fetch = vi.fn<Fetch>(async () => new Response(text, { headers: { 'Content-Type': 'application/x-ndjson' } }));
+    const invoke = vi.fn();
+    expect(await scanRecords(invoke, { servedByShell: true, fetch })).toEqual(records);
+    expect(fetch).toHaveBeenCalledWith('/library-scan', { headers: { 'X-Typestead-Font': '1' }, cache: 'no-store' });
+    expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it("in the app window a refusal rejects with the shell's text", async () => {
+    const refusal = "refused: fonts are served only to the app's own page";
+    const fetch = vi.fn<Fetch>(async () => new Response(refusal, { status: 403 }));
+    await expect(scanRecords(vi.fn(), { servedByShell: true, fetch })).rejects.toBe(refusal);
+  });
+
+  it('elsewhere asks scan_fonts', async () => {
+    const invoke = vi.fn(async () => records);
+    expect(await scanRecords(invoke, { servedByShell: false, fetch: vi.fn() })).toEqual(records);
+    expect(invoke).toHaveBeenCalledWith('scan_fonts');
+  });
+});
