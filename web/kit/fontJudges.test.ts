@@ -3,6 +3,7 @@
 // (the sanitizer browsers run), HarfBuzz (shaping the variable font at the same location) and unzip. Skipped, with the missing tools named, only where those
 // tools are not installed; `make bootstrap` installs them.
 import { execFileSync, spawnSync } from 'node:child_process';
+import { expectSoundFont, judge, missingJudges, python, shape, type CheckResult } from './fixtures/fontJudges';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -16,64 +17,14 @@ import { readDirectory } from './sfnt';
 import { bakeTracking } from './tracking';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const JUDGE = join(here, 'fixtures', 'judge.py');
 const BUILD_FIXTURES = join(here, 'fixtures', 'build_fixtures.py');
 
-function findPython(): string | null {
-  for (const candidate of ['python3', '/usr/bin/python3']) {
-    const probe = spawnSync(candidate, ['-c', 'import fontTools, freetype'], { stdio: 'ignore' });
-    if (probe.status === 0) return candidate;
-  }
-  return null;
-}
-
-function hasProgram(name: string): boolean {
-  return spawnSync('sh', ['-c', `command -v ${name}`], { stdio: 'ignore' }).status === 0;
-}
-
-const python = findPython();
-const missing = [
-  ...(python ? [] : ['python3 with fontTools and freetype (python3-fonttools, python3-freetype)']),
-  ...['ots-sanitize', 'woff2_decompress', 'unzip', 'hb-shape'].filter((p) => !hasProgram(p)),
-];
+const missing = missingJudges(['ots-sanitize', 'woff2_decompress', 'unzip', 'hb-shape']);
 const suiteName = missing.length
   ? `font judges (SKIPPED: missing ${missing.join(', ')}; run make bootstrap)`
   : 'font judges';
 
 let work = '';
-
-function judge<T = Record<string, unknown>>(...args: string[]): T {
-  const out = execFileSync(python!, [JUDGE, ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
-  const result = JSON.parse(out);
-  if (result.error) throw new Error(`judge ${args[0]}: ${result.error}`);
-  return result as T;
-}
-
-function sanitize(path: string): { ok: boolean; output: string } {
-  const run = spawnSync('ots-sanitize', [path, '/dev/null'], { encoding: 'utf8' });
-  return { ok: run.status === 0, output: `${run.stdout}${run.stderr}` };
-}
-
-interface CheckResult {
-  wholeFileChecksumOk: boolean;
-  tables: string[];
-  numGlyphs: number;
-  names: { platform: number; id: number; text: string }[];
-  advances: number[];
-  metrics: Record<string, number>;
-  freetype: { family: string; glyphs: number; failedGlyphs: number };
-}
-
-/** Every writer's output must satisfy all three judges. */
-function expectSoundFont(path: string): CheckResult {
-  const ots = sanitize(path);
-  expect(ots.ok, ots.output).toBe(true);
-  const check = judge<CheckResult>('check', path);
-  expect(check.wholeFileChecksumOk).toBe(true);
-  expect(check.freetype.failedGlyphs).toBe(0);
-  expect(check.freetype.glyphs).toBe(check.numGlyphs);
-  return check;
-}
 
 function packageFont(pkg: string, file: string): string {
   const require = createRequire(import.meta.url);
@@ -181,20 +132,6 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       expect(features(ours)).toEqual(features(theirs));
     }, 30_000);
 
-    interface ShapedGlyph {
-      g: number;
-      cl: number;
-      dx: number;
-      dy: number;
-      ax: number;
-      ay: number;
-    }
-    const shape = (path: string, text: string, variations?: Record<string, number>): ShapedGlyph[] => {
-      const args = ['--output-format=json', '--no-glyph-names', path, text];
-      if (variations) args.push(`--variations=${Object.entries(variations).map(([t, v]) => `${t}=${v}`).join(',')}`);
-      return JSON.parse(execFileSync('hb-shape', args, { encoding: 'utf8' }));
-    };
-
     it.each([
       ['Roboto Flex bold and condensed', 'robotoFlex', { wght: 700, wdth: 80, opsz: 40 }],
       ['Roboto Flex light and wide', 'robotoFlex', { wght: 200, wdth: 140, GRAD: 100 }],
@@ -204,7 +141,7 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       writeFileSync(path, instanceVariableFont(readFileSync(fonts[font]), location)!.bytes);
       for (const text of ['AVATAR To Wa Ty LT yo “P.” F. r, 7/4', 'Tête-à-tête, naïve café', 'q\u0308x\u0301 n\u0323']) {
         const ours = shape(path, text);
-        const truth = shape(fonts[font], text, location);
+        const truth = shape(fonts[font], text, { variations: location });
         expect(ours.map((g) => [g.g, g.cl])).toEqual(truth.map((g) => [g.g, g.cl]));
         ours.forEach((g, i) => {
           for (const k of ['dx', 'dy', 'ax', 'ay'] as const) {
