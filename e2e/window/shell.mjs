@@ -23,9 +23,9 @@ export function cleanEnv(extra = {}) {
 
 // `closedStreams` starts the shell with standard input, output and error closed, as some
 // launchers do.
-// `prepare(home)` runs before the launch.
-export async function launchShell({ probe, args = [], env = {}, closedStreams = false, prepare = async () => {} }) {
-  const home = await mkdtemp(join(tmpdir(), 'typestead-window-'));
+// `prepare(home)` runs before the launch. `home` reuses a home folder, for a restart.
+export async function launchShell({ probe, args = [], env = {}, closedStreams = false, prepare = async () => {}, home: givenHome = null }) {
+  const home = givenHome ?? (await mkdtemp(join(tmpdir(), 'typestead-window-')));
   const reportFile = join(home, 'page-report.jsonl');
   await mkdir(join(home, '.local', 'share', 'fonts'), { recursive: true });
   await prepare(home);

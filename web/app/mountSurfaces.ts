@@ -11,3 +11,5 @@ registerRecipes();
 // The mentor is the start screen but a large module: it loads when its slot first renders.
 registerLazySurface('mentor', () => import('../mentor/MentorView'));
 registerLazySurface('visionChat', () => import('../vision/VisionChat'));
+// The glyph editor and its font build are fetched the first time the editor opens.
+registerLazySurface('glyphStudio', () => import('../glyphs/studio/GlyphEditor'));

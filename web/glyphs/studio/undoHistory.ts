@@ -16,15 +16,22 @@ export interface UndoState {
 
 export const UNDO_DEPTH = 100;
 export const MERGE_WINDOW_MS = 1000;
-const RANGE_LABEL = /^(.*) (\S+) → (\S+)$/;
 
 export const emptyUndo = (): UndoState => ({ done: [], undone: [] });
 
-/** "{prefix} {from} → {to}" twice with one prefix gives "{prefix} {first from} → {last to}". */
+/**
+ * "{prefix} {from} → {to}" twice with one prefix gives "{prefix} {first from} → {last to}". Values
+ * may hold spaces ("10.0% em"), so the prefix is the words both left sides start with.
+ */
 export function mergedLabel(older: string, newer: string): string {
-  const a = RANGE_LABEL.exec(older);
-  const b = RANGE_LABEL.exec(newer);
-  return a && b && a[1] === b[1] ? `${a[1]} ${a[2]} → ${b[3]}` : newer;
+  const [oldLeft, oldRight, ...oldRest] = older.split(' → ');
+  const [newLeft, newRight, ...newRest] = newer.split(' → ');
+  if (oldRight === undefined || newRight === undefined || oldRest.length || newRest.length) return newer;
+  const a = oldLeft.split(' ');
+  const b = newLeft.split(' ');
+  let shared = 0;
+  while (shared < a.length - 1 && shared < b.length - 1 && a[shared] === b[shared]) shared++;
+  return shared > 0 ? `${oldLeft} → ${newRight}` : newer;
 }
 
 export function pushUndo(state: UndoState, entry: UndoEntry): UndoState {

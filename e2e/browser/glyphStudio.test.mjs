@@ -1,0 +1,172 @@
+// The glyph editor in Chromium with real pointer input: mouse, pen and touch draw on the canvas,
+// keys erase, select, delete, undo and redo; the drawing survives a reload; the proof face loads;
+// the exported font passes ots-sanitize; a full storage is reported and loses nothing.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { openBareFrame } from './page.mjs';
+
+const KEY = 'typestead.glyph-strokes.__unbound';
+
+async function openEditor(page) {
+  await page.getByRole('button', { name: 'glyphs' }).click();
+  const editor = page.getByRole('dialog', { name: 'Glyph editor' });
+  await editor.waitFor();
+  return editor;
+}
+
+/** Stored strokes of one letter (work-area units), as the editor wrote them. */
+const stored = (page, letter) => page.evaluate(([key, l]) => JSON.parse(localStorage.getItem(key) ?? '{}')[l] ?? [], [KEY, letter]);
+
+async function canvasBox(page) {
+  const box = await page.locator('canvas.sketch-canvas').boundingBox();
+  const side = 0.8 * Math.min(box.width, box.height);
+  const x0 = box.x + (box.width - side) / 2;
+  const y0 = box.y + (box.height - side) / 2;
+  return { at: (x, y) => ({ x: x0 + x * side, y: y0 + y * side }), side };
+}
+
+async function drawWithMouse(page, box, points) {
+  const [first, ...rest] = points.map(([x, y]) => box.at(x, y));
+  await page.mouse.move(first.x, first.y);
+  await page.mouse.down();
+  for (const p of rest) await page.mouse.move(p.x, p.y, { steps: 4 });
+  await page.mouse.up();
+}
+
+async function drawWithPen(cdp, box, points) {
+  const pts = points.map(([x, y]) => box.at(x, y));
+  const send = (type, p, buttons) =>
+    cdp.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', buttons, clickCount: 1, pointerType: 'pen', force: 0.5 });
+  await send('mousePressed', pts[0], 1);
+  for (const p of pts.slice(1)) await send('mouseMoved', p, 1);
+  await send('mouseReleased', pts[pts.length - 1], 0);
+}
+
+async function drawWithTouch(cdp, box, points) {
+  const pts = points.map(([x, y]) => box.at(x, y));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: pts[0].x, y: pts[0].y, id: 1 }] });
+  for (const p of pts.slice(1)) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+const until = async (fn, what) => {
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+};
+
+test('draw with mouse, pen and touch; erase, select, delete, undo and redo by keys; reload keeps it', async (t) => {
+  const { page, errors } = await openBareFrame(t);
+  let editor = await openEditor(page);
+  await editor.getByRole('button', { name: 'modern serif' }).click();
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await editor.getByRole('button', { name: 'V', exact: true }).click();
+  const box = await canvasBox(page);
+  const cdp = await page.context().newCDPSession(page);
+
+  await drawWithMouse(page, box, [[0.25, 0.14], [0.5, 0.78], [0.75, 0.14]]);
+  await until(async () => (await stored(page, 'V')).length === 1, 'mouse stroke stored');
+  const [mouseStroke] = await stored(page, 'V');
+  assert.ok(Math.abs(mouseStroke.points[0].x - 0.25) < 0.01 && Math.abs(mouseStroke.points[0].y - 0.14) < 0.01, JSON.stringify(mouseStroke.points[0]));
+  assert.ok(Math.abs(mouseStroke.size - 8 / box.side) < 1e-6);
+
+  await drawWithPen(cdp, box, [[0.3, 0.5], [0.5, 0.52], [0.7, 0.5]]);
+  await until(async () => (await stored(page, 'V')).length === 2, 'pen stroke stored');
+  await drawWithTouch(cdp, box, [[0.5, 0.85], [0.52, 0.9]]);
+  await until(async () => (await stored(page, 'V')).length === 3, 'touch stroke stored');
+
+  // Undo and redo by keys.
+  await page.keyboard.press('Control+z');
+  await until(async () => (await stored(page, 'V')).length === 2, 'undo');
+  await page.keyboard.press('Control+Shift+z');
+  await until(async () => (await stored(page, 'V')).length === 3, 'redo');
+
+  // Erase the touch stroke with E.
+  await page.keyboard.press('e');
+  const tail = box.at(0.51, 0.87);
+  await page.mouse.move(tail.x, tail.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await until(async () => (await stored(page, 'V')).length === 2, 'erase');
+
+  // Select the crossbar with V by a rectangle, delete it.
+  await page.keyboard.press('v');
+  const a = box.at(0.28, 0.47);
+  const b = box.at(0.72, 0.55);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 5 });
+  await page.mouse.up();
+  await editor.getByText('1 selected · delete removes').waitFor();
+  await page.keyboard.press('Delete');
+  await until(async () => (await stored(page, 'V')).length === 1, 'delete');
+
+  // The proof face is built in the worker and registered in the page.
+  await until(() => page.evaluate(() => document.querySelector('[data-proof-face^="TypesteadStudioProof"]')?.getAttribute('data-proof-face')), 'proof face');
+
+  await page.reload();
+  await page.locator('.frame').waitFor();
+  const skip = page.getByRole('button', { name: 'skip' });
+  if (await skip.count()) await skip.click();
+  const overlayClose = page.locator('[data-overlay] >> role=button[name="close"]');
+  if (await overlayClose.count()) await overlayClose.first().click();
+  editor = await openEditor(page);
+  assert.equal((await stored(page, 'V')).length, 1);
+  await editor.getByRole('button', { name: 'V', exact: true }).click();
+  await editor.getByText('V · by hand').waitFor();
+  assert.deepEqual(errors, []);
+});
+
+test('the exported ttf passes ots-sanitize; the download is named after the family', async (t) => {
+  const { page } = await openBareFrame(t);
+  const editor = await openEditor(page);
+  await editor.getByLabel('typeface name').fill('Browser Test');
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await editor.getByRole('button', { name: 'n', exact: true }).click();
+  const box = await canvasBox(page);
+  await drawWithMouse(page, box, [[0.35, 0.45], [0.35, 0.78]]);
+  await drawWithMouse(page, box, [[0.35, 0.55], [0.5, 0.45], [0.65, 0.55], [0.65, 0.78]]);
+  await until(async () => (await stored(page, 'n')).length === 2, 'two strokes');
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 90000 }), editor.getByRole('button', { name: '↗ ttf' }).click()]);
+  assert.match(download.suggestedFilename(), /^browser-test-[a-z]+\.ttf$/);
+  const dir = mkdtempSync(join(tmpdir(), 'glyph-e2e-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const path = join(dir, download.suggestedFilename());
+  await download.saveAs(path);
+  const ots = spawnSync('ots-sanitize', [path, '/dev/null'], { encoding: 'utf8' });
+  assert.equal(ots.status, 0, ots.stdout + ots.stderr);
+  await editor.getByText(/^✓ saved · \d+ glyphs/).waitFor();
+});
+
+test('a really full storage shows the status line and keeps what was stored', async (t) => {
+  const { page } = await openBareFrame(t);
+  const before = JSON.stringify({ o: [{ points: [{ x: 0.5, y: 0.5 }], size: 0.05 }] });
+  await page.evaluate(([key, value]) => localStorage.setItem(key, value), [KEY, before]);
+  const editor = await openEditor(page);
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  // Fill the storage to the last byte the browser allows.
+  await page.evaluate(() => {
+    let chunk = 'x'.repeat(1 << 20);
+    let i = 0;
+    while (chunk.length > 0) {
+      try {
+        localStorage.setItem(`filler.${i++}`, chunk);
+      } catch {
+        chunk = chunk.slice(0, chunk.length >> 1);
+      }
+    }
+  });
+  await editor.getByRole('button', { name: 'o', exact: true }).click();
+  const box = await canvasBox(page);
+  await drawWithMouse(page, box, [[0.3, 0.3], [0.6, 0.6]]);
+  await editor.getByText('could not save on this device · storage is full or blocked · export the ttf to keep this work').waitFor();
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), KEY), before);
+});

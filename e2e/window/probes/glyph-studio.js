@@ -1,0 +1,58 @@
+// Runs in the app's page: opens the glyph editor, sets a preset and the letter n by hand, reports
+// where the drawing square is so the test can draw with the real X pointer, then (on the test's
+// word, through a file the test cannot write, so by polling storage) exports and installs.
+(async () => {
+  const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const until = async (check, timeoutMs) => {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await check();
+      if (value) return value;
+      if (Date.now() > deadline) return null;
+      await sleep(150);
+    }
+  };
+  const button = (root, text) => [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+  const stored = () => JSON.parse(localStorage.getItem('typestead.glyph-strokes.__unbound') ?? '{}').n ?? [];
+  try {
+    await until(() => document.querySelector('.frame'), 60000);
+    await sleep(500);
+    // Whatever route opened at start is closed first.
+    for (const close of document.querySelectorAll('[data-overlay] button')) if (close.textContent.trim() === 'close') close.click();
+    await sleep(300);
+    const glyphs = await until(() => button(document, 'glyphs'), 10000);
+    glyphs.click();
+    const editor = await until(() => document.querySelector('[aria-label="Glyph editor"]'), 30000);
+    if (!editor) return report({ kind: 'error', message: 'the glyph editor did not open' });
+    if (stored().length > 0) {
+      button(editor, 'n').click();
+      await sleep(300);
+      return report({ kind: 'reopened', strokes: stored().length, origin: editor.querySelector('.glyph-letter-origin')?.textContent });
+    }
+    button(editor, 'geometric sans').click();
+    button(editor, 'by hand').click();
+    await sleep(200);
+    button(editor, 'n').click();
+    await sleep(300);
+    const canvas = editor.querySelector('canvas.sketch-canvas');
+    const box = canvas.getBoundingClientRect();
+    // A calibration click outside the square tells the test where the page sits in the window.
+    const calibration = new Promise((resolve) => canvas.addEventListener('pointerdown', (e) => resolve({ x: e.clientX, y: e.clientY }), { once: true }));
+    report({ kind: 'canvas', box: { x: box.x, y: box.y, width: box.width, height: box.height } });
+    const hit = await calibration;
+    report({ kind: 'calibrated', hit });
+    const drawn = await until(() => stored().length >= 2 && stored(), 60000);
+    if (!drawn) return report({ kind: 'error', message: `drawing never arrived: ${stored().length} strokes` });
+    report({ kind: 'drawn', strokes: drawn.length });
+    button(editor, '↗ ttf').click();
+    const saved = await until(() => [...editor.querySelectorAll('button')].find((b) => b.textContent.startsWith('✓ saved')), 120000);
+    if (!saved) return report({ kind: 'error', message: 'the ttf was never saved' });
+    report({ kind: 'saved', text: saved.textContent });
+    button(editor, 'install →').click();
+    const installed = await until(() => [...editor.querySelectorAll('button')].find((b) => /^(✓ installed|✓ already installed|⚠ not switched on|install failed)$/.test(b.textContent)), 60000);
+    report({ kind: 'installed', text: installed?.textContent ?? null, title: installed?.title ?? null });
+  } catch (error) {
+    report({ kind: 'error', message: String(error && error.stack || error) });
+  }
+})();

@@ -1,0 +1,506 @@
+// The "Glyph editor" dialog: letters made from the dials, by hand, or point by point, stored per
+// typeface in local storage, with undo, a live proof face, quick checks and the export bar.
+// Later panels (the assistant, typeface reading, the legibility report) mount into the marked
+// places; the conversation and refined outlines they own are loaded and saved untouched.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { UiFont } from '../../library/uiFont';
+import { installFontBytes, uninstallFont } from '../../bridge/nativeFonts';
+import { IN_SHELL } from '../../bridge/shell';
+import { constructLetter, DEFAULT_PARAMS, DIALS, designWarnings, formatParam, PRESETS, supportedLetters, TERMINALS } from '../letters';
+import { clampParams } from '../letters/params';
+import type { StudioCheck } from '../checks/validateStudio';
+import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
+import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
+import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin } from './designStore';
+import { dialChangeLabel, dialsBetween } from './dialLabels';
+import { ExportBar, type ExportRecord } from './ExportBar';
+import { SketchCanvas, type Tool } from './SketchCanvas';
+import { StaleWork, StudioWork } from './studioWork';
+import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
+import { useProofFace } from './useProofFace';
+import './glyphEditor.css';
+
+export interface GlyphEditorProps {
+  font: UiFont | null;
+  onClose(): void;
+}
+
+type Mode = 'design' | 'sketch' | 'points';
+
+const MODES: { id: Mode; button: string; title: string }[] = [
+  { id: 'design', button: 'design', title: 'The letter is drawn live from the dials. Talk to the assistant or drag a dial.' },
+  { id: 'sketch', button: 'by hand', title: 'Draw the letter yourself. Your hand is kept; the dials never overwrite it.' },
+  { id: 'points', button: 'points', title: 'Edit the letter node by node and handle by handle. Your points are kept; the dials never overwrite them.' },
+];
+
+export const REGENERATE_DELAY_MS = 140;
+export const DIAL_ANIMATION_MS = 380;
+export const CHECK_DELAY_MS = 600;
+const SAVE_FAILED = 'could not save on this device · storage is full or blocked · export the ttf to keep this work';
+const STROKES_UNREADABLE = 'the saved letters for this typeface could not be read · a copy was kept · new work is not saved over it';
+const LETTERS = supportedLetters();
+
+function generateAll(params: GlyphParams, strokes: Record<string, Stroke[]>, origin: Record<string, Origin>, except: string | null) {
+  const nextStrokes = { ...strokes };
+  const nextOrigin = { ...origin };
+  for (const letter of LETTERS) {
+    const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && (strokes[letter]?.length ?? 0) > 0);
+    if (handMade || letter === except) continue;
+    nextStrokes[letter] = constructLetter(letter, params).strokes;
+    nextOrigin[letter] = 'generated';
+  }
+  return { strokes: nextStrokes, origin: nextOrigin };
+}
+
+export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
+  const name = font?.postscriptName || UNBOUND;
+  const work = useMemo(() => new StudioWork(), []);
+  useEffect(() => () => work.stop(), [work]);
+
+  const [generation] = useState(0);
+  const [design, setDesign] = useState<Design | null>(null);
+  const [params, setParams] = useState<GlyphParams>(DEFAULT_PARAMS);
+  const [shownParams, setShownParams] = useState<GlyphParams>(DEFAULT_PARAMS);
+  const [strokes, setStrokes] = useState<Record<string, Stroke[]>>({});
+  const [origin, setOrigin] = useState<Record<string, Origin>>({});
+  const [family, setFamily] = useState('');
+  const [letter, setLetter] = useState('A');
+  const [mode, setMode] = useState<Mode>('design');
+  const [tool, setTool] = useState<Tool>('draw');
+  const [brush, setBrush] = useState(8);
+  const [selection, setSelection] = useState<ReadonlySet<number>>(new Set());
+  const [undo, setUndo] = useState<UndoState>(emptyUndo);
+  const [status, setStatus] = useState<string | null>(null);
+  const [failedKinds, setFailedKinds] = useState<ReadonlySet<DesignKind>>(new Set());
+  const [unreadable, setUnreadable] = useState(false);
+  const [checks, setChecks] = useState<StudioCheck | null>(null);
+  const [checksOpen, setChecksOpen] = useState(false);
+  const loadedFor = useRef<string | null>(null);
+  const undoRef = useRef(undo);
+  undoRef.current = undo;
+
+  /* Loading: on open, on a change of bound font, and after start over or bring back. */
+  useEffect(() => {
+    const loaded = loadDesign(name);
+    const d = loaded.design;
+    const p = d.params ?? DEFAULT_PARAMS;
+    const filled = generateAll(p, d.strokes, d.origin, null);
+    setDesign(d);
+    setParams(p);
+    setShownParams(p);
+    setStrokes(filled.strokes);
+    setOrigin(filled.origin);
+    setFamily(d.family || font?.family || '');
+    setUnreadable(loaded.strokesUnreadable);
+    setStatus(loaded.strokesUnreadable ? STROKES_UNREADABLE : null);
+    setUndo(emptyUndo());
+    setSelection(new Set());
+    setFailedKinds(new Set());
+    loadedFor.current = name;
+  }, [name, generation, font?.family]);
+
+  /* Saving: each kind as it changes, only under the key it was loaded from. */
+  const save = useCallback(
+    (kind: DesignKind, value: unknown) => {
+      if (loadedFor.current !== name) return;
+      if (kind === 'strokes' && unreadable) return;
+      const result = writeMakingRoom(name, () => saveKind(name, kind, value));
+      setFailedKinds((before) => {
+        const next = new Set(before);
+        if (result.ok) next.delete(kind);
+        else next.add(kind);
+        return next.size === before.size && [...next].every((k) => before.has(k)) ? before : next;
+      });
+    },
+    [name, unreadable],
+  );
+  useEffect(() => {
+    if (design) save('strokes', strokesToStore(strokes, origin));
+  }, [strokes, origin, design, save]);
+  useEffect(() => {
+    if (design) save('origin', Object.fromEntries(Object.entries(origin).filter(([, o]) => o === 'hand')));
+  }, [origin, design, save]);
+  useEffect(() => {
+    if (design) save('params', params);
+  }, [params, design, save]);
+  useEffect(() => {
+    if (design) save('family', family);
+  }, [family, design, save]);
+  useEffect(() => {
+    if (failedKinds.size > 0) setStatus(SAVE_FAILED);
+    else setStatus((s) => (s === SAVE_FAILED ? null : s));
+  }, [failedKinds]);
+
+  /* Regeneration 140 ms after the dials change; the dials on screen ease over 380 ms. */
+  const editingLetter = mode === 'sketch' ? letter : null;
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      setStrokes((s) => {
+        const next = generateAll(params, s, originRef.current, editingLetter);
+        setOrigin(next.origin);
+        return next.strokes;
+      });
+    }, REGENERATE_DELAY_MS);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [params]);
+  const originRef = useRef(origin);
+  originRef.current = origin;
+  const shownRef = useRef(shownParams);
+  shownRef.current = shownParams;
+  useEffect(() => {
+    const from = shownRef.current;
+    const start = performance.now();
+    let raf = 0;
+    const step = (now: number) => {
+      const t = (now - start) / DIAL_ANIMATION_MS;
+      setShownParams(dialsBetween(from, params, t));
+      if (t < 1) raf = requestAnimationFrame(step);
+    };
+    raf = requestAnimationFrame(step);
+    return () => cancelAnimationFrame(raf);
+  }, [params]);
+
+  /* Edits, each with its undo entry. */
+  const push = (label: string, doIt: () => void, undoIt: () => void, key?: string) => {
+    doIt();
+    setUndo((u) => pushUndo(u, { label, key, at: Date.now(), undo: undoIt, redo: doIt }));
+  };
+
+  const changeParams = (next: GlyphParams) => {
+    const before = params;
+    const after = clampParams(next);
+    const { label, key } = dialChangeLabel(before, after);
+    push(label, () => setParams(after), () => setParams(before), key);
+  };
+
+  const setLetterStrokes = (l: string, list: Stroke[], o: Origin | undefined) => {
+    setStrokes((s) => ({ ...s, [l]: list }));
+    setOrigin((prev) => {
+      const next = { ...prev };
+      if (o) next[l] = o;
+      else delete next[l];
+      return next;
+    });
+  };
+
+  const editLetter = (label: string, l: string, list: Stroke[], key?: string) => {
+    const before = strokes[l] ?? [];
+    const beforeOrigin = origin[l];
+    push(label, () => setLetterStrokes(l, list, 'hand'), () => setLetterStrokes(l, before, beforeOrigin), key);
+  };
+
+  const current = strokes[letter] ?? [];
+  const addStroke = (stroke: Stroke) => {
+    const fromDials = origin[letter] === 'generated';
+    // Drawing on a letter the dials drew starts it on blank paper.
+    editLetter('stroke', letter, [...(fromDials ? [] : current), stroke]);
+  };
+  const erase = (indices: number[]) => {
+    const keep = current.filter((_, i) => !indices.includes(i));
+    editLetter(`erased ${indices.length} ${indices.length === 1 ? 'stroke' : 'strokes'}`, letter, keep, `erase:${letter}`);
+  };
+  const removeSelection = () => {
+    if (selection.size === 0) return;
+    const keep = current.filter((_, i) => !selection.has(i));
+    editLetter(`removed ${selection.size} ${selection.size === 1 ? 'stroke' : 'strokes'}`, letter, keep);
+    setSelection(new Set());
+  };
+
+  const doUndo = () => {
+    const r = undoLast(undoRef.current);
+    if (r) setUndo(r.state);
+  };
+  const doRedo = () => {
+    const r = redoLast(undoRef.current);
+    if (r) setUndo(r.state);
+  };
+
+  useEffect(() => setSelection(new Set()), [letter, mode]);
+
+  /* Keys, while focus is not in a text field. */
+  const keyState = useRef({ selection, mode, letter });
+  keyState.current = { selection, mode, letter };
+  const handlers = useRef({ doUndo, doRedo, removeSelection, onClose });
+  handlers.current = { doUndo, doRedo, removeSelection, onClose };
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const target = e.target as HTMLElement | null;
+      const inField = !!target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' || target.isContentEditable);
+      if (inField && (target as HTMLInputElement).type !== 'range') {
+        if (e.key === 'Escape') target!.blur();
+        return;
+      }
+      const k = keyState.current;
+      const h = handlers.current;
+      const mod = e.ctrlKey || e.metaKey;
+      if (mod && (e.key === 'z' || e.key === 'Z')) {
+        e.preventDefault();
+        if (e.shiftKey) h.doRedo();
+        else h.doUndo();
+      } else if (mod && (e.key === 'y' || e.key === 'Y')) {
+        e.preventDefault();
+        h.doRedo();
+      } else if (e.key === 'Escape') {
+        e.preventDefault();
+        e.stopPropagation();
+        if (k.selection.size) setSelection(new Set());
+        else h.onClose();
+      } else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+        if ((target as HTMLInputElement | null)?.type === 'range') return;
+        const i = LETTERS.indexOf(k.letter);
+        const n = LETTERS.length;
+        setLetter(LETTERS[(i + (e.key === 'ArrowRight' ? 1 : -1) + n) % n]);
+      } else if (e.key === 'Backspace' || e.key === 'Delete') {
+        h.removeSelection();
+      } else if (k.mode === 'sketch' && !mod) {
+        const tools: Record<string, Tool> = { b: 'draw', e: 'erase', v: 'select' };
+        const t = tools[e.key.toLowerCase()];
+        if (t) setTool(t);
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, []);
+
+  /* Build input, proof face and checks. */
+  const drawn = useMemo(() => Object.fromEntries(Object.entries(strokes).filter(([, l]) => l.length > 0)), [strokes]);
+  const buildInput = useMemo(
+    () => (Object.keys(drawn).length ? { strokesByLetter: drawn, family: family || font?.family || 'Untitled', params, spacing: design?.spacing, pairs: design?.pairs, metrics: design?.metrics } : null),
+    [drawn, family, font?.family, params, design],
+  );
+  const proof = useProofFace(work, buildInput);
+  useEffect(() => {
+    if (!buildInput) {
+      setChecks(null);
+      return;
+    }
+    const timer = setTimeout(() => {
+      work
+        .run('check', 'check', { strokesByLetter: buildInput.strokesByLetter })
+        .then(setChecks)
+        .catch((e) => {
+          if (!(e instanceof StaleWork)) setChecks(null);
+        });
+    }, CHECK_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [work, buildInput]);
+
+  const counts = useMemo(() => {
+    const letters = Object.keys(drawn);
+    const generated = letters.filter((l) => origin[l] === 'generated').length;
+    return { letters: letters.length, generated, hand: letters.length - generated };
+  }, [drawn, origin]);
+
+  const record = (r: ExportRecord): { note?: string; earlierInstall?: string | null } => {
+    const earlierInstall = r.kind === 'install' ? (readBuilds(name).find((b) => isInstalled(b) && b.installedPath !== r.installedPath)?.installedPath ?? null) : null;
+    const build: Build = { id: newBuildId(Date.now()), at: Date.now(), kind: r.kind as BuildKind, family: family || font?.family || 'Untitled', snapshot: snapshotOf(name) };
+    if (r.glyphCount !== undefined) build.glyphCount = r.glyphCount;
+    if (r.fileName) build.fileName = r.fileName;
+    if (r.installedPath) build.installedPath = r.installedPath;
+    const added = addBuild(name, build);
+    if (earlierInstall) {
+      const list = readBuilds(name).map((b) => (b.installedPath === earlierInstall ? { ...b, removed: true } : b));
+      // The install already succeeded; a failed note about the earlier one must not undo that.
+      writeBuilds(name, list);
+    }
+    return { note: added.note, earlierInstall };
+  };
+
+  const warnings = designWarnings(params);
+  const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && current.length > 0);
+
+  return (
+    <div className="overlay glyph-editor" role="dialog" aria-modal="true" aria-label="Glyph editor">
+      <header className="glyph-editor-head">
+        <p className="label">typestead · glyph editor · {font ? font.family : 'from scratch'}</p>
+        <input
+          className="glyph-family"
+          aria-label="typeface name"
+          maxLength={48}
+          placeholder="name your typeface"
+          value={family}
+          onChange={(e) => setFamily(e.target.value)}
+        />
+        <div className="glyph-undo">
+          <button type="button" className="btn-quiet" disabled={!undo.done.length} onClick={doUndo} title={undo.done.length ? `undo ${undo.done[undo.done.length - 1].label}` : undefined}>
+            ↶ undo
+          </button>
+          <button type="button" className="btn-quiet" disabled={!undo.undone.length} onClick={doRedo} title={undo.undone.length ? `redo ${undo.undone[undo.undone.length - 1].label}` : undefined}>
+            ↷ redo
+          </button>
+        </div>
+        <button type="button" className="btn" onClick={onClose}>
+          close
+        </button>
+      </header>
+      {status && (
+        <p className="glyph-status" role="status">
+          {status}
+        </p>
+      )}
+      <nav className="glyph-strip" aria-label="letters">
+        {LETTERS.map((l) => (
+          <button
+            key={l}
+            type="button"
+            className={`glyph-strip-letter${l === letter ? ' is-current' : ''}${origin[l] === 'hand' ? ' is-hand' : ''}`}
+            aria-pressed={l === letter}
+            onClick={() => setLetter(l)}
+          >
+            {l}
+          </button>
+        ))}
+      </nav>
+      <div className="glyph-editor-body">
+        <section className="glyph-work">
+          <div className="glyph-modes" role="group" aria-label="how to make this letter">
+            <span className="label">how to make this letter</span>
+            {MODES.map((m) => (
+              <button key={m.id} type="button" className={`btn-quiet${mode === m.id ? ' is-on' : ''}`} aria-pressed={mode === m.id} title={m.title} onClick={() => setMode(m.id)}>
+                {m.button}
+              </button>
+            ))}
+          </div>
+          {mode === 'sketch' && (
+            <div className="glyph-tools" role="group" aria-label="tools">
+              {(['draw', 'erase', 'select'] as Tool[]).map((t) => (
+                <button key={t} type="button" className={`btn-quiet${tool === t ? ' is-on' : ''}`} aria-pressed={tool === t} onClick={() => setTool(t)}>
+                  {t} ({t === 'draw' ? 'B' : t === 'erase' ? 'E' : 'V'})
+                </button>
+              ))}
+              <label className="label">
+                brush {brush}px
+                <input type="range" min={2} max={28} step={1} value={brush} onChange={(e) => setBrush(Number(e.target.value))} aria-label="brush size" />
+              </label>
+            </div>
+          )}
+          {mode === 'points' ? (
+            <div className="glyph-points-placeholder" data-slot="point-editor">
+              <p>
+                {current.length === 0
+                  ? `${letter} has nothing drawn yet. Draw it, or let the dials draw it, then come back to edit its points.`
+                  : `Turn ${letter} into points: its strokes become curves you can move node by node and handle by handle. From then on the dials leave it alone; undo brings the strokes back.`}
+              </p>
+            </div>
+          ) : (
+            <SketchCanvas
+              letter={letter}
+              strokes={current}
+              onAddStroke={mode === 'sketch' ? addStroke : () => undefined}
+              onErase={mode === 'sketch' ? erase : () => undefined}
+              brush={brush}
+              tool={mode === 'sketch' ? tool : 'select'}
+              guides={{ xHeight: shownParams.xHeight }}
+              ghostFamily={null}
+              selection={selection}
+              onSelect={(i) => setSelection(new Set(i))}
+            />
+          )}
+          <p className="label glyph-letter-origin">
+            {letter} · {handMade ? 'by hand' : 'from the dials'}
+          </p>
+          <div className="glyph-proof" style={proof.faceName ? { fontFamily: `"${proof.faceName}"` } : undefined} data-proof-face={proof.faceName ?? ''} title={proof.error ?? undefined}>
+            {proof.faceName ? 'Hamburgefonstiv 0123' : proof.building ? 'building the proof…' : ''}
+          </div>
+        </section>
+        <aside className="glyph-side">
+          {mode === 'design' && (
+            <section className="glyph-dials" aria-label="dials">
+              <div className="glyph-presets">
+                {PRESETS.map((p) => (
+                  <button key={p.id} type="button" className="btn-quiet" title={p.note} onClick={() => changeParams({ ...p.params })}>
+                    {p.label}
+                  </button>
+                ))}
+              </div>
+              {DIALS.map((d) => (
+                <label key={d.key} className="glyph-dial" title={d.explanation}>
+                  <span>
+                    {d.label} <span className="label">{formatParam(d.key, shownParams[d.key])}</span>
+                  </span>
+                  <input
+                    type="range"
+                    aria-label={d.label}
+                    min={d.min}
+                    max={d.max}
+                    step={d.fineStep}
+                    value={params[d.key]}
+                    onChange={(e) => changeParams({ ...params, [d.key as DialKey]: Number(e.target.value) })}
+                  />
+                </label>
+              ))}
+              <label className="glyph-dial">
+                terminal
+                <select aria-label="terminal" value={params.terminal} onChange={(e) => changeParams({ ...params, terminal: e.target.value as Terminal })}>
+                  {TERMINALS.map((t) => (
+                    <option key={t.id} value={t.id} title={t.explanation}>
+                      {t.id}
+                    </option>
+                  ))}
+                </select>
+              </label>
+              {warnings.map((w) => (
+                <div key={w.id} className="glyph-warning" role="note">
+                  <strong>{w.title}</strong>
+                  <p>{w.why}</p>
+                  {w.fix && (
+                    <button type="button" className="btn-quiet" onClick={() => changeParams({ ...params, ...w.fix!.params })}>
+                      {w.fix.label}
+                    </button>
+                  )}
+                </div>
+              ))}
+            </section>
+          )}
+          {mode === 'sketch' && (
+            <section className="glyph-hand-panel" data-slot="hand-findings" aria-label="what your hand did">
+              <p className="label">what your hand did</p>
+              <p>{current.length ? 'every rule it bends, you chose' : 'draw, and the rules will read it back to you'}</p>
+            </section>
+          )}
+          {/* Later panels (assistant, typeface reading, legibility report) mount here. */}
+          <div className="glyph-panels" data-slot="studio-panels" />
+          {checks && (
+            <div className="glyph-checks">
+              <button type="button" className="btn-quiet" onClick={() => setChecksOpen((o) => !o)}>
+                {checks.issues.length ? `⚠ ${checks.issues.length} ${checks.issues.length === 1 ? 'issue' : 'issues'}` : '✓ checks passed'}
+              </button>
+              {checksOpen && (
+                <div className="glyph-checks-list">
+                  {checks.issues.length === 0 ? (
+                    <p>Nothing to fix. Every drawn letter has a clean outline and every stroke has width.</p>
+                  ) : (
+                    <>
+                      <p className="label">
+                        {checks.warnCount} {checks.warnCount === 1 ? 'warning' : 'warnings'}
+                        {checks.infoCount ? ` · ${checks.infoCount} ${checks.infoCount === 1 ? 'note' : 'notes'}` : ''}
+                      </p>
+                      {checks.issues.map((i, k) => (
+                        <div key={k} className="glyph-issue">
+                          <span className="label">{i.severity === 'warn' ? 'warn' : 'note'}</span> {i.message}
+                          <button type="button" className="btn-quiet" onClick={() => setLetter(i.letter)}>
+                            open {i.letter} →
+                          </button>
+                        </div>
+                      ))}
+                    </>
+                  )}
+                </div>
+              )}
+            </div>
+          )}
+          <ExportBar
+            work={work}
+            input={() => ({ ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }), overrides: design?.overrides })}
+            counts={counts}
+            onRecord={record}
+            install={IN_SHELL ? installFontBytes : undefined}
+            uninstall={IN_SHELL ? (p) => uninstallFont(p) : undefined}
+          />
+          <p className="label">{mode === 'sketch' && selection.size ? `${selection.size} selected · delete removes` : ''}</p>
+        </aside>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,314 @@
+// The drawing surface: one pointer draws (mouse, pen or touch, with coalesced events), strokes are
+// stored in work-area units when the pointer lifts, and the picture is redrawn at most once per
+// frame at the device pixel ratio. The work square refits when the surface changes size.
+import { useCallback, useEffect, useRef } from 'react';
+import { cleanStroke } from '../strokes/clean';
+import type { Stroke, Vec } from '../types';
+import { WORK_AREA } from '../types';
+
+export type Tool = 'draw' | 'erase' | 'select';
+
+export interface Guides {
+  xHeight: number;
+  /** A guide a finding names is drawn in coral. */
+  flagged?: ReadonlySet<string>;
+}
+
+export interface SketchCanvasProps {
+  letter: string;
+  strokes: readonly Stroke[];
+  onAddStroke(stroke: Stroke): void;
+  onErase(indices: number[]): void;
+  brush: number;
+  tool: Tool;
+  guides: Guides;
+  ghostFamily?: string | null;
+  selection: ReadonlySet<number>;
+  onSelect(indices: number[]): void;
+}
+
+const ROUND = 'OCQGScoeq68035';
+const POINTED = 'AVWMNvwxy47';
+const INK = '#111111';
+const PAPER = '#f8f4ec';
+const CORAL = '#ee4d3a';
+
+/** The work square inside a surface of w × h CSS pixels: side 0.8 × the shorter side, centred. */
+export function workSquare(w: number, h: number) {
+  const side = 0.8 * Math.min(w, h);
+  return { x: (w - side) / 2, y: (h - side) / 2, side };
+}
+
+/** Strokes within reach of a point (work-area units). */
+export function strokesNear(strokes: readonly Stroke[], p: Vec, reach: number): number[] {
+  return strokes.flatMap((s, i) => (s.points.some((q) => Math.hypot(q.x - p.x, q.y - p.y) <= reach) ? [i] : []));
+}
+
+/** Strokes with a point whose square of side `size` touches the rectangle. */
+export function strokesInRect(strokes: readonly Stroke[], a: Vec, b: Vec): number[] {
+  const x0 = Math.min(a.x, b.x);
+  const x1 = Math.max(a.x, b.x);
+  const y0 = Math.min(a.y, b.y);
+  const y1 = Math.max(a.y, b.y);
+  return strokes.flatMap((s, i) => {
+    const h = s.size / 2;
+    return s.points.some((q) => q.x + h >= x0 && q.x - h <= x1 && q.y + h >= y0 && q.y - h <= y1) ? [i] : [];
+  });
+}
+
+/** A click: the first stroke it touches, else the one whose pen edge is nearest within 0.03. */
+export function strokeAtClick(strokes: readonly Stroke[], p: Vec): number[] {
+  const touched = strokesInRect(strokes, p, p);
+  if (touched.length) return [touched[0]];
+  let best = -1;
+  let bestDistance = 0.03;
+  strokes.forEach((s, i) => {
+    for (const q of s.points) {
+      const d = Math.hypot(q.x - p.x, q.y - p.y) - s.size / 2;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+  });
+  return best >= 0 ? [best] : [];
+}
+
+const CLICK = 0.012;
+
+export function SketchCanvas(props: SketchCanvasProps) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const live = useRef<{ pointer: number; points: Vec[] } | null>(null);
+  const rect = useRef<{ from: Vec; to: Vec } | null>(null);
+  const hover = useRef<Vec | null>(null);
+  const frame = useRef(0);
+  const propsRef = useRef(props);
+  propsRef.current = props;
+
+  const paint = useCallback(() => {
+    frame.current = 0;
+    const el = canvas.current;
+    if (!el) return;
+    const { strokes, letter, guides, selection, brush, tool, ghostFamily } = propsRef.current;
+    const dpr = window.devicePixelRatio || 1;
+    const w = el.clientWidth;
+    const h = el.clientHeight;
+    if (el.width !== Math.round(w * dpr) || el.height !== Math.round(h * dpr)) {
+      el.width = Math.round(w * dpr);
+      el.height = Math.round(h * dpr);
+    }
+    const ctx = el.getContext('2d');
+    if (!ctx) return;
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    const sq = workSquare(w, h);
+    const X = (x: number) => sq.x + x * sq.side;
+    const Y = (y: number) => sq.y + y * sq.side;
+    ctx.fillStyle = PAPER;
+    ctx.fillRect(0, 0, w, h);
+    if (ROUND.includes(letter) || POINTED.includes(letter)) {
+      ctx.fillStyle = 'rgba(238, 77, 58, 0.35)';
+      ctx.fillRect(X(0), Y(WORK_AREA.yCap - 0.018), sq.side, 0.018 * sq.side);
+      ctx.fillRect(X(0), Y(WORK_AREA.yBase), sq.side, 0.012 * sq.side);
+    }
+    const lines: [string, string, number][] = [
+      ['cap', 'cap line', WORK_AREA.yCap],
+      ['x', 'x-height', WORK_AREA.yBase - WORK_AREA.capHeight * guides.xHeight],
+      ['base', 'baseline', WORK_AREA.yBase],
+      ['desc', 'descender', WORK_AREA.yDesc],
+    ];
+    ctx.font = '10px "JetBrains Mono", monospace';
+    ctx.lineWidth = 1;
+    for (const [id, label, y] of lines) {
+      const colour = guides.flagged?.has(id) ? CORAL : 'rgba(17,17,17,0.35)';
+      ctx.strokeStyle = colour;
+      ctx.fillStyle = colour;
+      ctx.beginPath();
+      ctx.moveTo(X(0), Y(y));
+      ctx.lineTo(X(1), Y(y));
+      ctx.stroke();
+      ctx.fillText(label, X(0) + 4, Y(y) - 4);
+    }
+    if (ghostFamily) {
+      ctx.save();
+      ctx.globalAlpha = 0.35;
+      ctx.fillStyle = INK;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'alphabetic';
+      ctx.font = `${0.78 * sq.side}px "${ghostFamily}"`;
+      ctx.fillText(letter, X(0.5), Y(WORK_AREA.yBase));
+      ctx.restore();
+    }
+    ctx.lineCap = 'round';
+    ctx.lineJoin = 'round';
+    const anySelected = selection.size > 0;
+    const pen = (points: readonly Vec[], width: number, colour: string) => {
+      ctx.strokeStyle = colour;
+      ctx.fillStyle = colour;
+      ctx.lineWidth = width;
+      if (points.length === 1) {
+        ctx.beginPath();
+        ctx.arc(points[0].x, points[0].y, width / 2, 0, 2 * Math.PI);
+        ctx.fill();
+        return;
+      }
+      ctx.beginPath();
+      points.forEach((p, i) => (i ? ctx.lineTo(p.x, p.y) : ctx.moveTo(p.x, p.y)));
+      ctx.stroke();
+    };
+    strokes.forEach((s, i) => {
+      const colour = selection.has(i) ? CORAL : anySelected ? 'rgba(17,17,17,0.45)' : INK;
+      if (s.outline?.length) {
+        ctx.fillStyle = colour;
+        ctx.beginPath();
+        for (const contour of s.outline) {
+          contour.forEach((n, k) => {
+            const prev = contour[(k - 1 + contour.length) % contour.length];
+            if (k === 0) ctx.moveTo(X(n.x), Y(n.y));
+            else if (prev.hout || n.hin) {
+              const c1 = prev.hout ?? prev;
+              const c2 = n.hin ?? n;
+              ctx.bezierCurveTo(X(c1.x), Y(c1.y), X(c2.x), Y(c2.y), X(n.x), Y(n.y));
+            } else ctx.lineTo(X(n.x), Y(n.y));
+          });
+          ctx.closePath();
+        }
+        ctx.fill('nonzero');
+        return;
+      }
+      const screen = s.points.map((p) => ({ x: X(p.x), y: Y(p.y) }));
+      const widths = s.points.some((p) => p.w != null);
+      if (widths) {
+        for (let k = 1; k < s.points.length; k++) pen([screen[k - 1], screen[k]], (s.points[k].w ?? s.size) * sq.side, colour);
+      } else pen(screen, s.size * sq.side, colour);
+    });
+    if (live.current) pen(live.current.points, brush, INK);
+    if (rect.current) {
+      const { from, to } = rect.current;
+      ctx.setLineDash([4, 4]);
+      ctx.strokeStyle = CORAL;
+      ctx.lineWidth = 1;
+      ctx.strokeRect(X(from.x), Y(from.y), (to.x - from.x) * sq.side, (to.y - from.y) * sq.side);
+      ctx.setLineDash([]);
+    }
+    if (tool === 'erase' && hover.current) {
+      ctx.setLineDash([3, 3]);
+      ctx.strokeStyle = CORAL;
+      ctx.lineWidth = 1;
+      ctx.beginPath();
+      ctx.arc(hover.current.x, hover.current.y, Math.max(1.2 * brush, 6), 0, 2 * Math.PI);
+      ctx.stroke();
+      ctx.setLineDash([]);
+    }
+  }, []);
+
+  const schedule = useCallback(() => {
+    if (!frame.current) frame.current = requestAnimationFrame(paint);
+  }, [paint]);
+
+  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFamily, schedule]);
+
+  useEffect(() => {
+    const el = canvas.current;
+    if (!el) return;
+    const observer = new ResizeObserver(schedule);
+    observer.observe(el);
+    return () => {
+      observer.disconnect();
+      if (frame.current) cancelAnimationFrame(frame.current);
+    };
+  }, [schedule]);
+
+  const local = (e: { clientX: number; clientY: number }): Vec => {
+    const box = canvas.current!.getBoundingClientRect();
+    return { x: e.clientX - box.left, y: e.clientY - box.top };
+  };
+  const toWork = (p: Vec): Vec => {
+    const el = canvas.current!;
+    const sq = workSquare(el.clientWidth, el.clientHeight);
+    return { x: (p.x - sq.x) / sq.side, y: (p.y - sq.y) / sq.side };
+  };
+  const side = () => workSquare(canvas.current!.clientWidth, canvas.current!.clientHeight).side;
+
+  const eraseAt = (p: Vec) => {
+    const { strokes, brush, onErase } = propsRef.current;
+    const hit = strokesNear(strokes, toWork(p), Math.max((1.2 * brush) / side(), 0.01));
+    if (hit.length) onErase(hit);
+  };
+
+  const onPointerDown = (e: React.PointerEvent<HTMLCanvasElement>) => {
+    if (live.current || rect.current || e.button > 0) return; // one pointer draws
+    const el = canvas.current!;
+    el.setPointerCapture(e.pointerId);
+    const p = local(e);
+    const { tool } = propsRef.current;
+    if (tool === 'draw') live.current = { pointer: e.pointerId, points: [p] };
+    else if (tool === 'select') rect.current = { from: toWork(p), to: toWork(p) };
+    else {
+      live.current = null;
+      hover.current = p;
+      eraseAt(p);
+      (el as HTMLCanvasElement & { erasing?: number }).erasing = e.pointerId;
+    }
+    schedule();
+  };
+
+  const onPointerMove = (e: React.PointerEvent<HTMLCanvasElement>) => {
+    const el = canvas.current! as HTMLCanvasElement & { erasing?: number };
+    const { tool } = propsRef.current;
+    if (tool === 'erase') {
+      hover.current = local(e);
+      if (el.erasing === e.pointerId) eraseAt(hover.current);
+      schedule();
+      return;
+    }
+    if (live.current && live.current.pointer === e.pointerId) {
+      const events = e.nativeEvent.getCoalescedEvents?.() ?? [e.nativeEvent];
+      for (const ev of events.length ? events : [e.nativeEvent]) live.current.points.push(local(ev));
+      schedule();
+    } else if (rect.current) {
+      rect.current.to = toWork(local(e));
+      schedule();
+    }
+  };
+
+  const finish = (e: React.PointerEvent<HTMLCanvasElement>) => {
+    const el = canvas.current! as HTMLCanvasElement & { erasing?: number };
+    if (el.erasing === e.pointerId) el.erasing = undefined;
+    if (live.current && live.current.pointer === e.pointerId) {
+      const points = live.current.points;
+      live.current = null;
+      if (points.length > 0) {
+        const s = side();
+        // Cleaned here so stored points stay where loading reads them as work-area units.
+        const stroke = cleanStroke({ points: points.map(toWork), size: propsRef.current.brush / s });
+        if (stroke) propsRef.current.onAddStroke(stroke);
+      }
+    } else if (rect.current) {
+      const { from, to } = rect.current;
+      rect.current = null;
+      const { strokes, onSelect } = propsRef.current;
+      const small = Math.abs(to.x - from.x) < CLICK && Math.abs(to.y - from.y) < CLICK;
+      onSelect(small ? strokeAtClick(strokes, from) : strokesInRect(strokes, from, to));
+    }
+    schedule();
+  };
+
+  const cursor = props.tool === 'draw' ? 'crosshair' : props.tool === 'erase' ? 'none' : 'cell';
+  return (
+    <canvas
+      ref={canvas}
+      className="sketch-canvas"
+      data-letter={props.letter}
+      aria-label={`sketch of ${props.letter}`}
+      style={{ touchAction: 'none', cursor }}
+      onPointerDown={onPointerDown}
+      onPointerMove={onPointerMove}
+      onPointerUp={finish}
+      onPointerCancel={finish}
+      onPointerLeave={() => {
+        hover.current = null;
+        schedule();
+      }}
+    />
+  );
+}

@@ -1,0 +1,31 @@
+// Builds and checks run here, off the page's thread, so drawing never waits for a font.
+import { buildFontFromStudio, buildSketchedKit, type SketchKitInput } from '../build';
+import { validateStudio } from '../checks/validateStudio';
+import type { WorkRequest, WorkResponse } from './studioWork';
+
+function run(request: WorkRequest): WorkResponse {
+  switch (request.task) {
+    case 'font': {
+      const r = buildFontFromStudio(request.input);
+      return { id: request.id, ok: true, task: 'font', result: { bytes: r.bytes, filename: r.filename, glyphCount: r.glyphCount, skipped: r.skipped, skipReasons: r.skipReasons, family: r.metadata.typographicFamily ?? r.metadata.family } };
+    }
+    case 'kit': {
+      const r = buildSketchedKit(request.input as SketchKitInput);
+      return { id: request.id, ok: true, task: 'kit', result: { bytes: r.bytes, filename: r.filename, fontFilename: r.fontFilename, glyphCount: r.glyphCount, skipped: r.skipped } };
+    }
+    case 'check':
+      return { id: request.id, ok: true, task: 'check', result: validateStudio(request.input.strokesByLetter) };
+  }
+}
+
+self.onmessage = (event: MessageEvent<WorkRequest>) => {
+  const request = event.data;
+  let response: WorkResponse;
+  try {
+    response = run(request);
+  } catch (error) {
+    response = { id: request.id, ok: false, message: error instanceof Error ? error.message : String(error) };
+  }
+  const transfer = response.ok && 'bytes' in response.result ? [response.result.bytes.buffer] : [];
+  (self as unknown as Worker).postMessage(response, transfer as Transferable[]);
+};
