@@ -14,6 +14,7 @@ import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMaking
 import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin } from './designStore';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
+import { HistoryPanel } from './HistoryPanel';
 import { SketchCanvas, type Tool } from './SketchCanvas';
 import { StaleWork, StudioWork } from './studioWork';
 import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
@@ -57,7 +58,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const work = useMemo(() => new StudioWork(), []);
   useEffect(() => () => work.stop(), [work]);
 
-  const [generation] = useState(0);
+  const [generation, setGeneration] = useState(0);
   const [design, setDesign] = useState<Design | null>(null);
   const [params, setParams] = useState<GlyphParams>(DEFAULT_PARAMS);
   const [shownParams, setShownParams] = useState<GlyphParams>(DEFAULT_PARAMS);
@@ -499,6 +500,15 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
             uninstall={IN_SHELL ? (p) => uninstallFont(p) : undefined}
           />
           <p className="label">{mode === 'sketch' && selection.size ? `${selection.size} selected · delete removes` : ''}</p>
+          <HistoryPanel
+            key={`${name}:${generation}`}
+            name={name}
+            family={family}
+            fontFamily={font?.family ?? null}
+            pristine={!family && !Object.values(origin).includes('hand')}
+            onReload={() => setGeneration((g) => g + 1)}
+            uninstall={IN_SHELL ? (p) => uninstallFont(p) : undefined}
+          />
         </aside>
       </div>
     </div>
