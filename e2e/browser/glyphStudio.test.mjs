@@ -69,6 +69,7 @@ test('draw with mouse, pen and touch; erase, select, delete, undo and redo by ke
   await editor.getByRole('button', { name: 'modern serif' }).click();
   await editor.getByRole('button', { name: 'by hand' }).click();
   await editor.getByRole('button', { name: 'V', exact: true }).click();
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
   const box = await canvasBox(page);
   const cdp = await page.context().newCDPSession(page);
 
@@ -131,6 +132,7 @@ test('the exported ttf passes ots-sanitize; the download is named after the fami
   await editor.getByLabel('typeface name').fill('Browser Test');
   await editor.getByRole('button', { name: 'by hand' }).click();
   await editor.getByRole('button', { name: 'n', exact: true }).click();
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
   const box = await canvasBox(page);
   await drawWithMouse(page, box, [[0.35, 0.45], [0.35, 0.78]]);
   await drawWithMouse(page, box, [[0.35, 0.55], [0.5, 0.45], [0.65, 0.55], [0.65, 0.78]]);

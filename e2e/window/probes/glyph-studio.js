@@ -35,6 +35,8 @@
     await sleep(200);
     button(editor, 'n').click();
     await sleep(300);
+    button(editor, 'from the dials · start blank').click();
+    await sleep(300);
     const canvas = editor.querySelector('canvas.sketch-canvas');
     const box = canvas.getBoundingClientRect();
     // A calibration click outside the square tells the test where the page sits in the window.

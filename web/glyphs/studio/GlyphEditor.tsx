@@ -15,6 +15,7 @@ import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design,
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
+import { PointEditor } from './PointEditor';
 import { SketchCanvas, type Tool } from './SketchCanvas';
 import { StaleWork, StudioWork } from './studioWork';
 import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
@@ -192,11 +193,17 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   };
 
   const current = strokes[letter] ?? [];
-  const addStroke = (stroke: Stroke) => {
-    const fromDials = origin[letter] === 'generated';
-    // Drawing on a letter the dials drew starts it on blank paper.
-    editLetter('stroke', letter, [...(fromDials ? [] : current), stroke]);
+  const addStroke = (stroke: Stroke) => editLetter('stroke', letter, [...current, stroke]);
+  const clearLetter = () => {
+    const n = current.length;
+    editLetter(`cleared ${n} ${n === 1 ? 'stroke' : 'strokes'}`, letter, []);
   };
+  const [clearArmed, setClearArmed] = useState(false);
+  useEffect(() => {
+    if (!clearArmed) return;
+    const timer = setTimeout(() => setClearArmed(false), 3000);
+    return () => clearTimeout(timer);
+  }, [clearArmed]);
   const erase = (indices: number[]) => {
     const keep = current.filter((_, i) => !indices.includes(i));
     editLetter(`erased ${indices.length} ${indices.length === 1 ? 'stroke' : 'strokes'}`, letter, keep, `erase:${letter}`);
@@ -260,8 +267,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
         if (t) setTool(t);
       }
     };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
+    // On the document, so the point editor's own keys (on the window, earlier in capture) come first.
+    document.addEventListener('keydown', onKey, true);
+    return () => document.removeEventListener('keydown', onKey, true);
   }, []);
 
   /* Build input, proof face and checks. */
@@ -370,6 +378,31 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
                   {t} ({t === 'draw' ? 'B' : t === 'erase' ? 'E' : 'V'})
                 </button>
               ))}
+              {origin[letter] === 'generated' ? (
+                <button
+                  type="button"
+                  className="btn-quiet"
+                  title="These strokes came from the dials. Start with blank paper instead; the engine's letter stays available in design mode."
+                  onClick={clearLetter}
+                >
+                  from the dials · start blank
+                </button>
+              ) : (
+                <button
+                  type="button"
+                  className="btn-quiet"
+                  disabled={current.length === 0}
+                  title={clearArmed ? 'click again to confirm · or wait 3s to cancel' : undefined}
+                  onClick={() => {
+                    if (clearArmed) {
+                      setClearArmed(false);
+                      clearLetter();
+                    } else setClearArmed(true);
+                  }}
+                >
+                  {clearArmed ? 'confirm clear?' : 'clear the sketch (asks twice; ⌘Z brings it back)'}
+                </button>
+              )}
               <label className="label">
                 brush {brush}px
                 <input type="range" min={2} max={28} step={1} value={brush} onChange={(e) => setBrush(Number(e.target.value))} aria-label="brush size" />
@@ -377,13 +410,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
             </div>
           )}
           {mode === 'points' ? (
-            <div className="glyph-points-placeholder" data-slot="point-editor">
-              <p>
-                {current.length === 0
-                  ? `${letter} has nothing drawn yet. Draw it, or let the dials draw it, then come back to edit its points.`
-                  : `Turn ${letter} into points: its strokes become curves you can move node by node and handle by handle. From then on the dials leave it alone; undo brings the strokes back.`}
-              </p>
-            </div>
+            <PointEditor letter={letter} strokes={current} xHeight={shownParams.xHeight} onEdit={(label, list) => editLetter(label, letter, list)} />
           ) : (
             <SketchCanvas
               letter={letter}
@@ -398,7 +425,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               onSelect={(i) => setSelection(new Set(i))}
             />
           )}
-          <p className="label glyph-letter-origin">
+          <p className="glyph-letter-origin">
             {letter} · {handMade ? 'by hand' : 'from the dials'}
           </p>
           <div className="glyph-proof" style={proof.faceName ? { fontFamily: `"${proof.faceName}"` } : undefined} data-proof-face={proof.faceName ?? ''} title={proof.error ?? undefined}>

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { addBuild, historyRow, isInstalled, newBuildId, readBuilds, writeBuilds, type Build, type BuildKind } from './buildHistory';
 import { isEmptySnapshot, removeDesign, restoreSnapshot, snapshotOf } from './designStore';
+import { readRecipeFile } from './sketchRecipe';
 
 export interface HistoryPanelProps {
   name: string;
@@ -67,6 +68,21 @@ export function HistoryPanel({ name, family, fontFamily, pristine, onReload, uni
     onReload();
   };
 
+  const reopenKit = async (file: File) => {
+    try {
+      const snapshot = await readRecipeFile(file);
+      if (worthKeeping()) {
+        const r = keep('before-restore');
+        if (!r.ok) return setNote(r.note ?? null);
+      }
+      const result = restoreSnapshot(name, snapshot);
+      if (!result.ok) return setNote(`Could not open the kit: ${result.message}`);
+      onReload();
+    } catch (error) {
+      setNote(error instanceof Error ? error.message : String(error));
+    }
+  };
+
   const startOver = () => {
     if (!press('start-over')) return;
     if (worthKeeping()) {
@@ -114,6 +130,20 @@ export function HistoryPanel({ name, family, fontFamily, pristine, onReload, uni
         <button type="button" className="btn-quiet" title={startOverTitle} onClick={startOver}>
           {armed === 'start-over' ? 'sure? click again' : '↺ start over'}
         </button>
+        <label className="btn-quiet glyph-reopen" title="Open a sketch kit (its zip or recipe.json) to keep editing it here. The current version is kept in the history first.">
+          ↙ open a kit
+          <input
+            type="file"
+            accept=".zip,.json,application/zip,application/json"
+            aria-label="open a kit"
+            hidden
+            onChange={(e) => {
+              const file = e.target.files?.[0];
+              e.target.value = '';
+              if (file) void reopenKit(file);
+            }}
+          />
+        </label>
       </div>
       {note && <p className="glyph-note" role="status">{note}</p>}
       {builds.map((b) => (

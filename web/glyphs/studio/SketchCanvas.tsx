@@ -2,6 +2,7 @@
 // stored in work-area units when the pointer lifts, and the picture is redrawn at most once per
 // frame at the device pixel ratio. The work square refits when the surface changes size.
 import { useCallback, useEffect, useRef } from 'react';
+import { needsGeneralOutliner, outlineStroke, type Polygon } from '../outline';
 import { cleanStroke } from '../strokes/clean';
 import type { Stroke, Vec } from '../types';
 import { WORK_AREA } from '../types';
@@ -75,6 +76,17 @@ export function strokeAtClick(strokes: readonly Stroke[], p: Vec): number[] {
 }
 
 const CLICK = 0.012;
+
+/** Engine strokes are painted as the outliner fills them, so the canvas shows the font's ink. */
+const outlined = new WeakMap<Stroke, Polygon[]>();
+function inkOf(stroke: Stroke): Polygon[] {
+  let polygons = outlined.get(stroke);
+  if (!polygons) {
+    polygons = outlineStroke(stroke);
+    outlined.set(stroke, polygons);
+  }
+  return polygons;
+}
 
 export function SketchCanvas(props: SketchCanvasProps) {
   const canvas = useRef<HTMLCanvasElement>(null);
@@ -175,11 +187,14 @@ export function SketchCanvas(props: SketchCanvasProps) {
         ctx.fill('nonzero');
         return;
       }
-      const screen = s.points.map((p) => ({ x: X(p.x), y: Y(p.y) }));
-      const widths = s.points.some((p) => p.w != null);
-      if (widths) {
-        for (let k = 1; k < s.points.length; k++) pen([screen[k - 1], screen[k]], (s.points[k].w ?? s.size) * sq.side, colour);
-      } else pen(screen, s.size * sq.side, colour);
+      if (needsGeneralOutliner(s)) {
+        ctx.fillStyle = colour;
+        ctx.beginPath();
+        for (const polygon of inkOf(s)) polygon.forEach((p, k) => (k ? ctx.lineTo(X(p.x), Y(p.y)) : ctx.moveTo(X(p.x), Y(p.y))));
+        ctx.fill('nonzero');
+        return;
+      }
+      pen(s.points.map((p) => ({ x: X(p.x), y: Y(p.y) })), s.size * sq.side, colour);
     });
     if (live.current) pen(live.current.points, brush, INK);
     if (rect.current) {
