@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { openBareFrame } from './page.mjs';
+import { BASE, openBareFrame } from './page.mjs';
 
 const KEY = 'typestead.glyph-strokes.__unbound';
 
@@ -21,8 +21,12 @@ async function openEditor(page) {
 /** Stored strokes of one letter (work-area units), as the editor wrote them. */
 const stored = (page, letter) => page.evaluate(([key, l]) => JSON.parse(localStorage.getItem(key) ?? '{}')[l] ?? [], [KEY, letter]);
 
+/** The drawing square on screen: 0.8 of the canvas's inner (borderless) box, centred. */
 async function canvasBox(page) {
-  const box = await page.locator('canvas.sketch-canvas').boundingBox();
+  const box = await page.locator('canvas.sketch-canvas').evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return { x: r.x + el.clientLeft, y: r.y + el.clientTop, width: el.clientWidth, height: el.clientHeight };
+  });
   const side = 0.8 * Math.min(box.width, box.height);
   const x0 = box.x + (box.width - side) / 2;
   const y0 = box.y + (box.height - side) / 2;
@@ -77,7 +81,7 @@ test('draw with mouse, pen and touch; erase, select, delete, undo and redo by ke
   await until(async () => (await stored(page, 'V')).length === 1, 'mouse stroke stored');
   const [mouseStroke] = await stored(page, 'V');
   assert.ok(Math.abs(mouseStroke.points[0].x - 0.25) < 0.01 && Math.abs(mouseStroke.points[0].y - 0.14) < 0.01, JSON.stringify(mouseStroke.points[0]));
-  assert.ok(Math.abs(mouseStroke.size - 8 / box.side) < 1e-6);
+  assert.ok(Math.abs(mouseStroke.size * box.side - 8) < 1e-6, String(mouseStroke.size * box.side));
 
   await drawWithPen(cdp, box, [[0.3, 0.5], [0.5, 0.52], [0.7, 0.5]]);
   await until(async () => (await stored(page, 'V')).length === 2, 'pen stroke stored');
@@ -113,12 +117,11 @@ test('draw with mouse, pen and touch; erase, select, delete, undo and redo by ke
   // The proof face is built in the worker and registered in the page.
   await until(() => page.evaluate(() => document.querySelector('[data-proof-face^="TypesteadStudioProof"]')?.getAttribute('data-proof-face')), 'proof face');
 
-  await page.reload();
-  await page.locator('.frame').waitFor();
+  // A reload, the way openBareFrame starts: through the color route, closed (access was already answered).
+  await page.goto(`${BASE}/?reloaded#/color`);
+  await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
   const skip = page.getByRole('button', { name: 'skip' });
-  if (await skip.count()) await skip.click();
-  const overlayClose = page.locator('[data-overlay] >> role=button[name="close"]');
-  if (await overlayClose.count()) await overlayClose.first().click();
+  if (await skip.isVisible()) await skip.click();
   editor = await openEditor(page);
   assert.equal((await stored(page, 'V')).length, 1);
   await editor.getByRole('button', { name: 'V', exact: true }).click();
