@@ -54,14 +54,15 @@ export function LibraryDrawer(props: LibraryDrawerProps) {
             </button>
           ))}
         </div>
-        {tab === 'fonts' && (
+        {tab === 'fonts' && (favoriteSet.size > 0 || favoritesOnly) && (
           <button
             type="button"
             className={`fav-toggle${favoritesOnly ? ' is-on' : ''}`}
             aria-pressed={favoritesOnly}
+            title={favoritesOnly ? 'show all typefaces' : 'show favorites only'}
             onClick={() => props.onFavoritesOnly(!favoritesOnly)}
           >
-            ★ favourites{favoriteSet.size > 0 ? ` (${favoriteSet.size})` : ''}
+            {favoritesOnly ? '★' : '☆'} {favoriteSet.size}
           </button>
         )}
         <button type="button" className="btn-quiet" onClick={props.onClose}>

@@ -1,42 +1,85 @@
-// The library's fonts list: virtualised, so tens of thousands of faces scroll like a dozen.
-import { memo, useSyncExternalStore } from 'react';
+// The library's fonts list: virtualised, so tens of thousands of faces scroll like a dozen. Each
+// row is set in its own face once it has been in view for a moment.
+import { memo, useEffect, useRef, useSyncExternalStore } from 'react';
 import { Virtuoso } from 'react-virtuoso';
 import type { FontsListProps } from '../app/surfaces';
-import { classifyFont } from './classify';
+import { cssFamily } from './cssFamily';
 import { favoriteKey, favorites } from './favorites';
+import { registerRowFace, ROW_FACE_DELAY_MS } from './rowFaces';
+import { useLibrary } from './store';
 import type { UiFont } from './uiFont';
 
 /** Every row has the same height, so the list never measures rows while scrolling. */
-const ROW_HEIGHT = 56;
+const ROW_HEIGHT = 64;
 
-const FontRow = memo(function FontRow({
+/** Calls `onSeen` once the element has been in view for `delayMs`; leaving first cancels it. */
+function useSeenAfter(ref: React.RefObject<HTMLElement | null>, delayMs: number, onSeen: () => void) {
+  const seen = useRef(onSeen);
+  seen.current = onSeen;
+  useEffect(() => {
+    const el = ref.current;
+    if (!el) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const start = () => {
+      if (timer === undefined) timer = setTimeout(() => seen.current(), delayMs);
+    };
+    const cancel = () => {
+      clearTimeout(timer);
+      timer = undefined;
+    };
+    if (typeof IntersectionObserver === 'undefined') {
+      // Rows exist only near the viewport, so mounting is the nearest sign of being seen.
+      start();
+      return cancel;
+    }
+    const observer = new IntersectionObserver((entries) => {
+      for (const e of entries) (e.isIntersecting ? start : cancel)();
+    });
+    observer.observe(el);
+    return () => {
+      observer.disconnect();
+      cancel();
+    };
+  }, [ref, delayMs]);
+}
+
+export const FontRow = memo(function FontRow({
   font,
+  position,
   favorite,
   picked,
   onPick,
 }: {
   font: UiFont;
+  position: number;
   favorite: boolean;
   picked: boolean;
   onPick(font: UiFont): void;
 }) {
-  const kind = classifyFont(font);
-  const key = favoriteKey(font);
+  const row = useRef<HTMLDivElement>(null);
+  useSeenAfter(row, ROW_FACE_DELAY_MS, () => registerRowFace(font));
   return (
-    <div className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }}>
+    <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }}>
       <button type="button" className="font-row-pick" onClick={() => onPick(font)}>
-        <span className="font-row-family">{font.family}</span>
-        <span className="font-row-style">{font.style}</span>
-        <span className="font-row-meta">
-          {[kind, font.source].filter(Boolean).join(' · ')}
+        <span className="font-row-number mono">{String(position).padStart(3, '0')}</span>
+        <span className="font-row-family" style={{ fontFamily: cssFamily(font), fontSize: 26 }}>
+          {font.family}
+        </span>
+        <span className="font-row-style">
+          {font.style}
+          {font.source === 'google' && <span className="coral"> · google</span>}
         </span>
       </button>
       <button
         type="button"
         className={`star${favorite ? ' is-on' : ''}`}
-        aria-label={favorite ? `unmark ${font.fullName || font.family} as favourite` : `mark ${font.fullName || font.family} as favourite`}
+        aria-label={favorite ? `unfavorite ${font.family}` : `favorite ${font.family}`}
+        title={favorite ? 'unfavorite' : 'favorite'}
         aria-pressed={favorite}
-        onClick={() => favorites.toggle(key)}
+        onClick={(e) => {
+          e.stopPropagation();
+          favorites.toggle(favoriteKey(font));
+        }}
       >
         {favorite ? '★' : '☆'}
       </button>
@@ -48,9 +91,36 @@ export function useFavoriteSet(): ReadonlySet<string> {
   return useSyncExternalStore(favorites.subscribe, favorites.snapshot, favorites.snapshot);
 }
 
-export function FontsList({ fonts, picked, onPick }: FontsListProps) {
+function EmptyCard({ title, text }: { title: string; text: string }) {
+  return (
+    <div className="fonts-empty">
+      <p className="display-italic">{title}</p>
+      <p>{text}</p>
+    </div>
+  );
+}
+
+export function FontsList({ fonts, favoritesOnly, picked, onPick }: FontsListProps) {
   const favoriteSet = useFavoriteSet();
-  if (fonts.length === 0) return <p className="fonts-empty">no typeface matches.</p>;
+  const { fonts: all } = useLibrary();
+  if (all.length === 0) {
+    return (
+      <EmptyCard
+        title="library is empty"
+        text="Allow font access from the top bar, or drop a few .ttf / .otf files in. The list will fill with everything on your machine."
+      />
+    );
+  }
+  if (fonts.length === 0) {
+    return favoritesOnly ? (
+      <EmptyCard
+        title="no favorites yet"
+        text="Tap the ☆ next to any typeface to pin it here. Favorites become your private gallery."
+      />
+    ) : (
+      <EmptyCard title="no matches" text="Nothing in your library matches that search." />
+    );
+  }
   return (
     <Virtuoso
       className="fonts-list"
@@ -58,9 +128,10 @@ export function FontsList({ fonts, picked, onPick }: FontsListProps) {
       computeItemKey={(_, font) => font.id}
       fixedItemHeight={ROW_HEIGHT}
       increaseViewportBy={ROW_HEIGHT * 4}
-      itemContent={(_, font) => (
+      itemContent={(index, font) => (
         <FontRow
           font={font}
+          position={index + 1}
           favorite={favoriteSet.has(favoriteKey(font))}
           picked={picked?.id === font.id}
           onPick={onPick}

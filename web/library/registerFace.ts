@@ -86,3 +86,19 @@ export function registerFace(font: UiFont): Promise<Registration> {
   }
   return pending;
 }
+
+/** Whether a face is registered (or being registered) under this id. */
+export function isFaceRegistered(id: string): boolean {
+  return registrations.has(id);
+}
+
+/**
+ * Forgets a face and takes it out of the page's font set, so its bytes can be collected. Catalogue
+ * faces stay: their stylesheet is shared by every weight of the family.
+ */
+export function releaseFace(id: string): void {
+  const pending = registrations.get(id);
+  if (!pending) return;
+  registrations.delete(id);
+  pending.then((face) => face && document.fonts.delete(face)).catch(() => {});
+}
