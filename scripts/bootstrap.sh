@@ -10,6 +10,7 @@ apt_packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libfreetype-dev libfontconfig-dev nlohmann-json3-dev
   libbrotli-dev brotli libsodium-dev libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev libgdk-pixbuf-2.0-dev dbus-daemon
   python3 python3-fonttools python3-freetype python3-numpy opentype-sanitizer woff2 unzip libharfbuzz-bin xdotool
+  fonts-inter-variable fonts-noto-core
   chromium xvfb xauth x11-utils imagemagick libsecret-tools
   poppler-utils qpdf ghostscript img2pdf python3-cairo libimage-exiftool-perl
   nodejs npm

@@ -55,8 +55,10 @@ test('the native scan fills the library, the catalogue follows, and a folder cha
   await drawer.locator('.font-row-pick').nth(1).click();
   await status.filter({ hasText: 'in view: Instrument Serif' }).waitFor();
   await page.waitForFunction((id) => document.fonts.check(`16px "${id}"`), serif.id);
-  const loads = await page.evaluate(() => window.__fakeShell.calls.filter(([c]) => c === 'load_font_bytes'));
-  assert.deepEqual(loads, [['load_font_bytes', { id: serif.id }]]);
+  // Rows in view load their own face, the picked one included; no face is loaded twice.
+  const loads = await page.evaluate(() => window.__fakeShell.calls.filter(([c]) => c === 'load_font_bytes').map(([, a]) => a.id));
+  assert.ok(loads.includes(serif.id));
+  assert.equal(new Set(loads).size, loads.length);
 });
 
 test('usage events go to the engine with the token; a launch link picks its face after the scan', async (t) => {

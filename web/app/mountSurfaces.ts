@@ -2,10 +2,10 @@
 // surface module. A slot without a registration shows that its surface is not in this build.
 import { FontsList } from '../library/FontsList';
 import { registerRecipes } from '../recipes/registerRecipes';
-import { DefaultStage } from './DefaultStage';
 import { registerLazySurface, registerSurface } from './surfaces';
+import { Stage } from '../stage/Stage';
 
-registerSurface('stage', DefaultStage);
+registerSurface('stage', Stage);
 registerSurface('fontsList', FontsList);
 registerRecipes();
 // The mentor is the start screen but a large module: it loads when its slot first renders.

@@ -1,5 +1,5 @@
 // The panel that install, kit and export failures share: what to try, and a report to send.
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import type { UiFont } from '../library/uiFont';
 import { FAILURE_LABELS, failureMail } from './mail';
 import { buildFailureReport, sendFailureReport, type FailureKind } from './reports';
@@ -10,13 +10,16 @@ export interface FailurePanelProps {
   badge: string;
   title: string;
   subline: string;
-  steps: readonly string[];
+  steps: readonly ReactNode[];
   font: UiFont;
   message: string;
   open: boolean;
   onRetry(): void;
   onDismiss(): void;
 }
+
+/** Most panels offer three steps; one that has fewer says so. */
+const COUNT_WORDS = ['nothing', 'one thing', 'two things', 'three things', 'four things'];
 
 type SendState = { status: 'idle' } | { status: 'sending' } | { status: 'sent'; id: string } | { status: 'failed' };
 
@@ -56,7 +59,7 @@ export function FailurePanel(props: FailurePanelProps) {
       <p className="failure-badge">{props.badge}</p>
       <h3 className="display-italic">{props.title}</h3>
       <p>{props.subline}</p>
-      <p className="label">three things to try</p>
+      <p className="label">{COUNT_WORDS[props.steps.length] ?? 'things'} to try</p>
       <ol className="failure-steps">
         {props.steps.map((step, i) => (
           <li key={i}>

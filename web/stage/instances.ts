@@ -1,0 +1,66 @@
+// Faces pinned at one set of axis values, registered under their own name so a canvas or a text
+// measure can use them (neither can set variation axes). Memoised per face and values; only the
+// last few stay registered, the one in use is held.
+import { toSfnt } from '../kit/containers';
+import { instanceVariableFont } from '../kit/instancer';
+import { createFaceLru } from '../library/faceLru';
+import type { UiFont } from '../library/uiFont';
+import { instancedName, type AxisMap } from './tuning';
+
+export interface InstancedFace {
+  /** The family name the instance is registered under. */
+  family: string;
+  /** Tag → value the instancer used, for every axis of the font. */
+  applied: AxisMap;
+}
+
+export const INSTANCE_CAPACITY = 6;
+
+const memo = new Map<string, Promise<InstancedFace | null>>();
+const faces = new Map<string, FontFace>();
+
+function release(name: string): void {
+  memo.delete(name);
+  const face = faces.get(name);
+  faces.delete(name);
+  if (face) document.fonts.delete(face);
+}
+
+const lru = createFaceLru(INSTANCE_CAPACITY, release);
+
+// The source bytes of the last face instanced: dragging a slider instances the same face often.
+let lastSource: { id: string; bytes: Promise<Uint8Array> } | null = null;
+
+function sourceBytes(font: UiFont): Promise<Uint8Array> {
+  if (lastSource?.id !== font.id) {
+    const load = font.loadBlob!;
+    lastSource = { id: font.id, bytes: load().then(async (b) => toSfnt(new Uint8Array(await b.arrayBuffer()))) };
+    lastSource.bytes.catch(() => {
+      if (lastSource?.id === font.id) lastSource = null;
+    });
+  }
+  return lastSource.bytes;
+}
+
+async function build(font: UiFont, axes: AxisMap, name: string): Promise<InstancedFace | null> {
+  const result = instanceVariableFont(await sourceBytes(font), axes);
+  if (!result) return null;
+  const face = new FontFace(name, result.bytes as BufferSource);
+  await face.load();
+  document.fonts.add(face);
+  faces.set(name, face);
+  return { family: name, applied: result.applied };
+}
+
+/** The face pinned at `axes` (already clamped and reduced), or null when it cannot be made. */
+export function instanceFace(font: UiFont, axes: AxisMap): Promise<InstancedFace | null> {
+  if (!font.loadBlob || Object.keys(axes).length === 0) return Promise.resolve(null);
+  const name = instancedName(font.id, axes);
+  let pending = memo.get(name);
+  if (!pending) {
+    pending = build(font, axes, name).catch(() => null);
+    memo.set(name, pending);
+  }
+  lru.touch(name);
+  return pending;
+}
