@@ -25,10 +25,10 @@ test('the library lists the font folder and picks up an installed font', async (
   assert.notEqual(result.kind, 'error', result.message);
   assert.match(result.status, /typefaces? on file · native scan/);
   assert.deepEqual(result.serif.filter((f) => f.family === 'Instrument Serif'), [
-    { family: 'Instrument Serif', style: 'Italic', meta: 'editorial serif · user' },
+    { family: 'Instrument Serif', style: 'Italic' },
   ]);
   assert.deepEqual(result.chewyBefore, []);
   assert.equal(result.installed.installed_path, join(fonts, 'Chewy-Regular.ttf'));
-  assert.deepEqual(result.chewyAfter, [{ family: 'Chewy', style: 'Regular', meta: 'user' }]);
+  assert.deepEqual(result.chewyAfter, [{ family: 'Chewy', style: 'Regular' }]);
   await shell.quit();
 });

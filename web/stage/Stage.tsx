@@ -18,6 +18,7 @@ import { recordAction } from '../telemetry/actions';
 import { FailurePanel } from '../telemetry/FailurePanel';
 import { errorMessage, initialInstallState, installTuned, INSTALL_LOG_PREFIX, type InstallDeps, type InstallState } from './install';
 import { InstallButton, InstallFailure } from './InstallControl';
+import { EXPORT_ACTIONS, EXPORT_LOGS, EXPORT_PANEL, exportStatus, runExport, type ExportState, type ExportWhat } from './imageExports';
 import { KerningMarkers } from './kerning/KerningMarkers';
 import { RecipeChips } from './RecipeChips';
 import { ContrastChip, MetricsReadout, XHeightChip } from './StageChips';
@@ -51,6 +52,7 @@ const COMMIT_DONE_MS = 2200;
 const COMMIT_ERROR_MS = 4000;
 const COPIED_MS = 1600;
 const SAVED_MS = 1800;
+const NOTE_MS = 5000;
 
 export interface StageDeps {
   inShell: boolean;
@@ -93,6 +95,8 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
   const [commit, setCommit] = useState<CommitState>({ kind: 'idle' });
   const [kit, setKit] = useState<KitState>({ kind: 'idle' });
   const [kitPanelOpen, setKitPanelOpen] = useState(false);
+  const [exported, setExported] = useState<ExportState>({ kind: 'idle' });
+  const [exportPanelOpen, setExportPanelOpen] = useState(false);
   const [install, setInstall] = useState<InstallState>(() => initialInstallState(font, library.getState().fonts));
   const [nudges, setNudges] = useState<Nudges>(() => hints?.perPair ?? {});
   const [installHelp, setInstallHelp] = useState(false);
@@ -221,6 +225,29 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
     }
   };
 
+  const onExport = async (what: ExportWhat) => {
+    const forFont = font;
+    recordAction(EXPORT_ACTIONS[what], font.family);
+    setExported({ kind: 'rendering', what });
+    setExportPanelOpen(false);
+    try {
+      const note = await runExport(what, { font, recipe: liveRecipe(font, effective, nudges), text, color: heroInk, download: deps.download });
+      if (fontRef.current === forFont) setExported({ kind: 'done', what, note });
+    } catch (error) {
+      console.error(EXPORT_LOGS[what], forFont.family, error);
+      if (fontRef.current === forFont) {
+        setExported({ kind: 'error', what, message: errorMessage(error) });
+        setExportPanelOpen(true);
+      }
+    }
+  };
+
+  useEffect(() => {
+    if (exported.kind !== 'done' || !exported.note) return;
+    const timer = setTimeout(() => setExported({ kind: 'done', what: exported.what }), NOTE_MS);
+    return () => clearTimeout(timer);
+  }, [exported]);
+
   const applyRecipe = useCallback((r: Recipe) => {
     setOverrides((o) => ({
       ...o,
@@ -230,7 +257,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
     setNudges(cleanHints({ perPair: r.perPair })?.perPair ?? {});
   }, []);
 
-  const status = statusLine(commit, kit, copied);
+  const status = statusLine(commit, exported, kit, copied);
   const resolvedRecs = recommendations.filter((r) => r.font && (r.font.loadBlob || r.font.source));
   const hasAxes = axesOf(font).length > 0;
 
@@ -339,6 +366,11 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
         status={status}
         buttons={
           <>
+            {(['wordmark', 'specimen', '2-up'] as const).map((what) => (
+              <button key={what} type="button" className="btn" disabled={exported.kind === 'rendering'} onClick={() => void onExport(what)}>
+                ↗ {what}
+              </button>
+            ))}
             <button type="button" className="btn" onClick={onKit} disabled={kit.kind === 'building'}>
               ↗ kit
             </button>
@@ -365,6 +397,17 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
           </button>
         </div>
       )}
+      {exported.kind === 'error' && (
+        <FailurePanel
+          {...EXPORT_PANEL}
+          title={`the ${exported.what} didn't ship.`}
+          font={font}
+          message={exported.message}
+          open={exportPanelOpen}
+          onRetry={() => void onExport(exported.what)}
+          onDismiss={() => setExportPanelOpen(false)}
+        />
+      )}
       {kit.kind === 'error' && (
         <FailurePanel
           {...KIT_FAILURE_PANEL}
@@ -379,10 +422,12 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
   );
 }
 
-function statusLine(commit: CommitState, kit: KitState, copied: boolean): string | null {
+function statusLine(commit: CommitState, exported: ExportState, kit: KitState, copied: boolean): string | null {
   if (commit.kind === 'done') return '✓ locked in';
   if (commit.kind === 'working') return 'committing…';
   if (commit.kind === 'error') return commit.message;
+  const image = exportStatus(exported);
+  if (image) return image;
   if (kit.kind === 'building') return 'building kit…';
   if (kit.kind === 'done') return '✓ kit saved';
   if (kit.kind === 'error') return 'kit failed · see below';

@@ -20,7 +20,6 @@
       [...document.querySelectorAll('aside[aria-label="Library"] .font-row')].map((row) => ({
         family: row.querySelector('.font-row-family')?.textContent,
         style: row.querySelector('.font-row-style')?.textContent,
-        meta: row.querySelector('.font-row-meta')?.textContent,
       }));
     // The list narrows a moment after the field; wait until every row shown answers the query.
     const answers = (row) => `${row.family} ${row.style}`.toLowerCase().includes(query);

@@ -1,0 +1,73 @@
+// Runs in the app's page: picks Inter from the library, reads the kerning markers at the default
+// and at bold, snaps tracking to "label", saves the kit and installs the tuned face, then waits for
+// the library to list it after the font folder's change event.
+(async () => {
+  const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const text = (sel) => document.querySelector(sel)?.textContent ?? '';
+  const until = async (check, timeoutMs, what) => {
+    const deadline = Date.now() + timeoutMs;
+    while (!(await check())) {
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+      await sleep(150);
+    }
+  };
+  const button = (pattern) => [...document.querySelectorAll('button')].find((b) => pattern.test(b.textContent.trim()) || pattern.test(b.title));
+  const click = async (pattern, what) => {
+    await until(() => button(pattern), 20000, what);
+    button(pattern).click();
+    await sleep(100);
+  };
+  const markers = () =>
+    [...document.querySelectorAll('.kerning-row .marker')].map((m) => ({ pair: m.dataset.pair, verdict: m.dataset.verdict, measured: Number(m.dataset.measured) }));
+  const search = (query) => {
+    const field = document.querySelector('aside[aria-label="Library"] input[type="search"]');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, query);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const rows = () => [...document.querySelectorAll('aside[aria-label="Library"] .font-row-family')].map((r) => r.textContent);
+  try {
+    await until(() => / on file · native scan/.test(text('[data-testid="status-line"]')), 60000, 'the native scan');
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '/', bubbles: true }));
+    await sleep(400);
+    search('inter');
+    await until(() => rows().includes('Inter'), 10000, 'the Inter row');
+    document.querySelector('aside[aria-label="Library"] .font-row-pick').click();
+    await until(() => /typing in · Inter/.test(text('.stage')), 10000, 'the stage');
+    await click(/reveal kerning \+ metrics/, 'the reveal button');
+    const box = document.querySelector('[aria-label="hero wordmark text · click to edit"]');
+    box.focus();
+    box.textContent = 'AV Ya LY';
+    box.dispatchEvent(new InputEvent('input', { bubbles: true }));
+    await until(() => markers().length === 3, 20000, 'three markers');
+    await sleep(500);
+    const regular = markers();
+
+    await click(/^wght/, 'the wght row');
+    await click(/snap wght to bold/, 'the bold tick');
+    await until(() => markers().length === 3 && markers()[0].measured !== regular[0].measured, 20000, 'markers at bold');
+    await sleep(800);
+    const bold = markers();
+    await click(/^tracking/, 'the tracking row');
+    await click(/snap tracking to label/, 'the label tick');
+
+    await click(/^↗ kit$/, 'the kit button');
+    await until(() => /✓ kit saved|kit failed/.test(text('.tuning-status')), 60000, 'the kit');
+    const kit = text('.tuning-status');
+
+    report({ kind: 'ready-for-screenshot', regular, bold, kit });
+    await sleep(1500);
+
+    await click(/install for system/, 'the install button');
+    await until(() => /installed system-wide|install failed|not switched on|system-installed/.test(text('.stage-line')), 60000, 'the install');
+    const install = text('.stage-line');
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '/', bubbles: true }));
+    await sleep(400);
+    search('inter (ts');
+    let listed = [];
+    await until(() => (listed = rows()).some((r) => r.startsWith('Inter (TS')), 30000, 'the installed face in the library');
+    report({ kind: 'stage', regular, bold, kit, install, listed });
+  } catch (error) {
+    report({ kind: 'error', message: String(error && error.stack ? error.stack : error), stage: text('.stage').slice(0, 400) });
+  }
+})();

@@ -1,0 +1,53 @@
+// The stage in the real window: Inter from a throwaway font folder, markers measured by WebKit
+// against hb-shape, the kit saved into the downloads folder, and the tuned face installed,
+// known to fontconfig and listed by the library after the watcher's event.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { hbKerning } from '../judges/hbKerning.mjs';
+import { launchShell, repoRoot } from './shell.mjs';
+
+const INTER = '/usr/share/fonts/truetype/inter-vf/Inter.var.ttf';
+const shots = join(repoRoot, 'build', 'e2e');
+mkdirSync(shots, { recursive: true });
+
+function assertMarkersMatch(markers, variations) {
+  assert.deepEqual(markers.map((m) => m.pair), ['AV', 'Ya', 'LY']);
+  for (const m of markers) {
+    const judge = hbKerning(INTER, m.pair, variations);
+    assert.ok(Math.abs(m.measured - judge) < 0.002, `${m.pair} at ${variations || 'default'}: WebKit ${m.measured}, hb-shape ${judge}`);
+  }
+}
+
+test('Inter in the real window: markers, kit, install', async (t) => {
+  const shell = await launchShell({
+    probe: 'stage.js',
+    prepare: async (home) => copyFileSync(INTER, join(home, '.local', 'share', 'fonts', 'Inter.var.ttf')),
+  });
+  t.after(() => shell.dispose());
+
+  const [ready] = await shell.waitFor((m) => m.kind === 'ready-for-screenshot' || m.kind === 'error', 180000);
+  assert.notEqual(ready.kind, 'error', `${ready.message}\n${ready.stage}`);
+  execFileSync('import', ['-window', 'root', join(shots, 'stage.png')]);
+
+  const [result] = await shell.waitFor((m) => m.kind === 'stage' || m.kind === 'error', 180000);
+  assert.notEqual(result.kind, 'error', `${result.message}\n${result.stage}`);
+  assertMarkersMatch(result.regular, '');
+  assertMarkersMatch(result.bold, 'wght=700');
+  assert.equal(result.kit, '✓ kit saved');
+  // Without a configured downloads folder, files land in the home folder.
+  const zips = readdirSync(shell.home).filter((f) => f.endsWith('.zip'));
+  assert.deepEqual(zips, ['inter-ts-0-040em-1-18-wght700-slnt0-recipe.zip']);
+
+  assert.match(result.install, /✓ installed system-wide/);
+  const fonts = join(shell.home, '.local', 'share', 'fonts');
+  const installed = readdirSync(fonts).filter((f) => f !== 'Inter.var.ttf' && f.endsWith('.ttf'));
+  assert.deepEqual(installed, ['inter-ts-0-040em-1-18-wght700-slnt0.ttf']);
+  const families = execFileSync('fc-list', [':', 'family'], { env: { ...process.env, HOME: shell.home } }).toString();
+  assert.match(families, /Inter \(TS \+0\.040em 1\.18 wght700 slnt0\)/);
+  assert.ok(result.listed.includes('Inter (TS +0.040em 1.18 wght700 slnt0)'), JSON.stringify(result.listed));
+  await shell.quit();
+});

@@ -1,0 +1,24 @@
+// Image rendering, loaded on first use.
+import { saveBlob } from '../kit/exportKit';
+import { imageFileName } from './names';
+import { renderSpecimen, renderSpecimen2Up, type RenderRequest } from './specimen';
+
+export { renderSpecimen, renderSpecimen2Up } from './specimen';
+export { renderWordmarkExport, downloadWordmark } from './wordmark';
+export type { RenderRequest } from './specimen';
+
+export function downloadBlob(blob: Blob, filename: string): void {
+  saveBlob(blob, filename);
+}
+
+export async function downloadSpecimen(r: RenderRequest, download = downloadBlob): Promise<string> {
+  const name = imageFileName(r.font.family, 'specimen');
+  download(await renderSpecimen(r), name);
+  return name;
+}
+
+export async function downloadSpecimen2Up(r: RenderRequest, download = downloadBlob): Promise<string> {
+  const name = imageFileName(r.font.family, 'specimen-2up');
+  download(await renderSpecimen2Up(r), name);
+  return name;
+}

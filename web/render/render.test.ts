@@ -1,0 +1,95 @@
+import { describe, expect, it } from 'vitest';
+import { fontText } from './canvas';
+import { familySlug, headlineLines, imageFileName, issueNumber, textSlug, wordmarkFileName } from './names';
+import { nearestStretch } from './plan';
+import { captionLines } from './specimen';
+import { recipeSummary } from './summary';
+import { fittedSize } from './wordmark';
+
+describe('file names', () => {
+  it.each([
+    ['Inter', 'specimen', 'typestead-inter-specimen.png'],
+    ['Noto Serif', 'specimen-2up', 'typestead-noto-serif-specimen-2up.png'],
+    ['Inter (TS +0.040em)', 'poster', 'typestead-inter-ts-0-040em--poster.png'],
+  ] as const)('%s %s → %s', (family, kind, name) => expect(imageFileName(family, kind)).toBe(name));
+
+  it('slugs the wordmark text, cut to 40, "wordmark" when nothing remains', () => {
+    expect(wordmarkFileName('Inter', '  design a typeface! ', true)).toBe('typestead-inter-design-a-typeface-cutout.png');
+    expect(wordmarkFileName('Inter', '', false)).toBe('typestead-inter-wordmark-paper.png');
+    expect(textSlug('!!!')).toBe('wordmark');
+    expect(textSlug('a'.repeat(50))).toHaveLength(40);
+    expect(familySlug('A/B#0')).toBe('a-b-0');
+  });
+});
+
+describe('issueNumber', () => {
+  it('is two digits between 01 and 99 and stable per family', () => {
+    for (const family of ['Inter', 'Noto Serif', '', 'A very long family name that wraps the hash many times over']) {
+      const n = issueNumber(family);
+      expect(n).toMatch(/^\d\d$/);
+      expect(Number(n)).toBeGreaterThanOrEqual(1);
+      expect(Number(n)).toBeLessThanOrEqual(99);
+      expect(issueNumber(family)).toBe(n);
+    }
+    // 5381 × 33 + 65 = 177638; 177638 mod 99 = 32; + 1
+    expect(issueNumber('A')).toBe('33');
+  });
+});
+
+describe('headlineLines', () => {
+  it.each([
+    ['One|Two three four', ['One', 'Two three', 'four']],
+    ['The shape of language.', ['The shape', 'of language.']],
+    ['Two words', ['Two words']],
+    ['a b c', ['a b', 'c']],
+  ])('%j', (headline, lines) => expect(headlineLines(headline)).toEqual(lines));
+});
+
+describe('recipeSummary', () => {
+  it('lists tracking, leading, carried and dropped axes', () => {
+    expect(
+      recipeSummary({ tracking: 0.04, leading: 1.2 }, [{ tag: 'wght', asked: 700, applied: 700 }, { tag: 'opsz', asked: 30, applied: 28 }], [{ tag: 'GRAD', asked: 50 }]),
+    ).toBe('tracking +0.040em · leading 1.20 · wght 700 · opsz 28 (asked 30) · GRAD 50 not carried into this image');
+    expect(recipeSummary({})).toBe('default · the typeface as drawn');
+    expect(recipeSummary({ tracking: -0.01 }, [], [], '  ·  ')).toBe('tracking -0.010em');
+  });
+});
+
+describe('nearestStretch', () => {
+  it.each([
+    [{ min: 75, max: 125 }, 100, 'normal'],
+    // Keywords are clamped into the axis first: 50 % and 75 % both become 75, and the earlier wins.
+    [{ min: 75, max: 125 }, 80, 'ultra-condensed'],
+    [{ min: 60, max: 125 }, 76, 'condensed'],
+    [{ min: 50, max: 200 }, 140, 'extra-expanded'],
+    [{ min: 100, max: 100 }, 60, 'normal'],
+  ])('%j asked %d → %s', (axis, wanted, keyword) => expect(nearestStretch(axis, wanted)).toBe(keyword));
+});
+
+describe('fitting', () => {
+  const advance = (chars: number) => (size: number) => chars * size * 0.5;
+
+  it('starts at 70% of the height and scales a text that is too wide down proportionally', () => {
+    expect(fittedSize(advance(4), 2400, 600)).toBe(420);
+    // Twice as wide as the 2160 the margins allow: about half of 420.
+    expect(fittedSize((s) => (4320 * s) / 420, 2400, 600)).toBe(210);
+  });
+
+  it('cuts a caption to two lines ending in "…"', () => {
+    const measure = (s: string) => s.length * 10;
+    expect(captionLines('aa bb cc', 100, measure)).toEqual(['aa bb cc']);
+    const lines = captionLines('aaaa bbbb cccc dddd eeee ffff gggg', 100, measure);
+    expect(lines).toHaveLength(2);
+    expect(lines[1].endsWith('…')).toBe(true);
+    expect(measure(lines[1])).toBeLessThanOrEqual(100);
+  });
+});
+
+describe('fontText', () => {
+  it('quotes and escapes every family, so ids with "/", "#", "@" and "," stay one name', () => {
+    expect(fontText({ italic: true, weight: 700, size: 140, families: ['/f/a,b.ttf#0@wght=700.00', 'Say "hi"'] })).toBe(
+      'italic 700 140px "/f/a,b.ttf#0@wght=700.00", "Say \\"hi\\""',
+    );
+    expect(fontText({ stretch: 'condensed', size: 12, families: ['Inter'] })).toBe('condensed 12px "Inter"');
+  });
+});
