@@ -7,6 +7,7 @@ import { Stage } from '../stage/Stage';
 
 registerSurface('stage', Stage);
 registerSurface('fontsList', FontsList);
+registerLazySurface('gallery', () => import('../render/Gallery'));
 registerRecipes();
 // The mentor is the start screen but a large module: it loads when its slot first renders.
 registerLazySurface('mentor', () => import('../mentor/MentorView'));
