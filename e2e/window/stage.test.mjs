@@ -1,9 +1,10 @@
-// The stage in the real window: Inter from a throwaway font folder, markers measured by WebKit
-// against hb-shape, the kit saved into the downloads folder, and the tuned face installed,
-// known to fontconfig and listed by the library after the watcher's event.
+// The stage in the real window: Debian's Inter variable font (a system face, so installing its
+// tuned copy into the throwaway home's font folder is a real install), markers measured by WebKit
+// against hb-shape, the kit saved into the downloads folder, and the tuned face installed, known
+// to fontconfig and listed by the library after the watcher's event.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
@@ -23,10 +24,7 @@ function assertMarkersMatch(markers, variations) {
 }
 
 test('Inter in the real window: markers, kit, install', async (t) => {
-  const shell = await launchShell({
-    probe: 'stage.js',
-    prepare: async (home) => copyFileSync(INTER, join(home, '.local', 'share', 'fonts', 'Inter.var.ttf')),
-  });
+  const shell = await launchShell({ probe: 'stage.js' });
   t.after(() => shell.dispose());
 
   const [ready] = await shell.waitFor((m) => m.kind === 'ready-for-screenshot' || m.kind === 'error', 180000);
@@ -44,7 +42,7 @@ test('Inter in the real window: markers, kit, install', async (t) => {
 
   assert.match(result.install, /✓ installed system-wide/);
   const fonts = join(shell.home, '.local', 'share', 'fonts');
-  const installed = readdirSync(fonts).filter((f) => f !== 'Inter.var.ttf' && f.endsWith('.ttf'));
+  const installed = readdirSync(fonts).filter((f) => f.endsWith('.ttf'));
   assert.deepEqual(installed, ['inter-ts-0-040em-1-18-wght700-slnt0.ttf']);
   const families = execFileSync('fc-list', [':', 'family'], { env: { ...process.env, HOME: shell.home } }).toString();
   assert.match(families, /Inter \(TS \+0\.040em 1\.18 wght700 slnt0\)/);

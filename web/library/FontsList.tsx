@@ -59,7 +59,7 @@ export const FontRow = memo(function FontRow({
   const row = useRef<HTMLDivElement>(null);
   useSeenAfter(row, ROW_FACE_DELAY_MS, () => registerRowFace(font));
   return (
-    <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }}>
+    <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }} data-font-id={font.id}>
       <button type="button" className="font-row-pick" onClick={() => onPick(font)}>
         <span className="font-row-number mono">{String(position).padStart(3, '0')}</span>
         <span className="font-row-family" style={{ fontFamily: cssFamily(font), fontSize: 26 }}>

@@ -1,4 +1,4 @@
-// Runs in the app's page: picks Inter from the library, reads the kerning markers at the default
+// Runs in the app's page: picks Debian's Inter variable font from the library, reads the kerning markers at the default
 // and at bold, snaps tracking to "label", saves the kit and installs the tuned face, then waits for
 // the library to list it after the font folder's change event.
 (async () => {
@@ -25,14 +25,19 @@
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, query);
     field.dispatchEvent(new Event('input', { bubbles: true }));
   };
+  const INTER_ID = '/usr/share/fonts/truetype/inter-vf/Inter.var.ttf#0';
   const rows = () => [...document.querySelectorAll('aside[aria-label="Library"] .font-row-family')].map((r) => r.textContent);
   try {
     await until(() => / on file · native scan/.test(text('[data-testid="status-line"]')), 60000, 'the native scan');
+    // The start route opens an overlay; close it so the stage is in view.
+    for (const close of document.querySelectorAll('[data-overlay] button')) if (close.textContent.trim() === 'close') close.click();
+    await sleep(300);
     document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '/', bubbles: true }));
     await sleep(400);
     search('inter');
-    await until(() => rows().includes('Inter'), 10000, 'the Inter row');
-    document.querySelector('aside[aria-label="Library"] .font-row-pick').click();
+    const interRow = () => document.querySelector(`aside[aria-label="Library"] .font-row[data-font-id="${INTER_ID}"] .font-row-pick`);
+    await until(interRow, 10000, 'the Inter row');
+    interRow().click();
     await until(() => /typing in · Inter/.test(text('.stage')), 10000, 'the stage');
     await click(/reveal kerning \+ metrics/, 'the reveal button');
     const box = document.querySelector('[aria-label="hero wordmark text · click to edit"]');
