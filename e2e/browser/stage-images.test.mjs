@@ -30,8 +30,9 @@ test('every PNG has its pixel size; the wordmark is an upright cutout whose ink 
   // The same text, size (420 logical px at scale 2) and weight drawn by HarfBuzz.
   const judge = join(dir, 'judge.png');
   execFileSync('hb-view', ['--font-size=840', '--variations=wght=700', '--background=#00000000', '--foreground=#000000', '-O', 'png', '-o', judge, INTER, 'Type']);
-  const reference = pngFacts(judge).ink;
-  assert.ok(Math.abs(facts.ink - reference) / reference < 0.05, `wordmark ink ${facts.ink} against hb-view ${reference}`);
+  const judged = pngFacts(judge);
+  const reference = judged.ink;
+  assert.ok(Math.abs(facts.ink - reference) / reference < 0.05, `wordmark ink ${facts.ink} in ${facts.box} against hb-view ${reference} in ${judged.box}`);
 
   const specimen = pngFacts(await save('↗ specimen', '✓ specimen saved'));
   assert.deepEqual([specimen.width, specimen.height], [2160, 2700]);

@@ -53,7 +53,8 @@ export async function openStage(t, { permissions = [] } = {}) {
     enginePort: Number(engineUrl.port),
     token: process.env.TYPESTEAD_E2E_ENGINE_TOKEN,
     records: [inter, noto, broken],
-    files: { [inter.id]: `/e2e-files${INTER}`, [noto.id]: `/e2e-files${NOTO_SERIF}`, [broken.id]: '/e2e-files/gone/Broken.ttf' },
+    // The broken face has no file: loading its bytes fails the way a vanished file does.
+    files: { [inter.id]: `/e2e-files${INTER}`, [noto.id]: `/e2e-files${NOTO_SERIF}` },
     launchLinks: [],
   });
   await page.goto(`${BASE}/#/color`);
@@ -107,10 +108,9 @@ export async function expectMarkersMatchHarfBuzz(page, font, pairs, variations =
 
 
 export function pngFacts(file) {
-  const [w, h, corner, ink] = execFileSync('convert', [file, '-format', '%w %h %[fx:p{0,0}.a] %[fx:mean.a*w*h]\n', 'info:'])
-    .toString()
-    .trim()
-    .split(' ');
-  return { width: Number(w), height: Number(h), cornerAlpha: Number(corner), ink: Number(ink) };
+  const [w, h, corner] = execFileSync('convert', [file, '-format', '%w %h %[fx:p{0,0}.a]', 'info:']).toString().trim().split(' ');
+  // Ink is the sum of coverage: the alpha channel on its own, white where opaque.
+  const [ink, box] = execFileSync('convert', [file, '-alpha', 'extract', '-format', '%[fx:mean*w*h] %@', 'info:']).toString().trim().split(' ');
+  return { width: Number(w), height: Number(h), cornerAlpha: Number(corner), ink: Number(ink), box };
 }
 

@@ -282,7 +282,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
           })}
       </div>
       <div className="stage-line">
-        <span className="label">typing in · {font.family}</span>
+        <span className="label stage-typing">typing in · {font.family}</span>
         {readiness === 'missing' && (
           <span
             className="badge badge-warn"
