@@ -68,6 +68,7 @@ export function Footer(p: FooterProps) {
           disabled={nothingPicked}
           title={nothingPicked ? 'pick a typeface first' : undefined}
           aria-pressed={p.revealKerning}
+          data-coach="kerning"
           onClick={p.onToggleReveal}
         >
           <span className="mono coral">003</span>{' '}

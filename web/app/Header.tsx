@@ -20,7 +20,7 @@ export function Header(p: HeaderProps) {
     <header className="frame-header">
       <div className="header-left">
         <span className="mark coral">+1</span>
-        <button type="button" className="nav-button" onClick={p.onLibrary}>
+        <button type="button" className="nav-button" data-coach="library" onClick={p.onLibrary}>
           <span className="mono coral">001</span> library
         </button>
         <button type="button" className="nav-button" aria-label="search library" title="Search library  /" onClick={p.onLibrary}>
@@ -58,7 +58,7 @@ export function Header(p: HeaderProps) {
             ★ gallery
           </button>
         )}
-        <button type="button" className="nav-button" onClick={p.onVision}>
+        <button type="button" className="nav-button" data-coach="vision" onClick={p.onVision}>
           <span className="mono coral">002</span> vision
         </button>
         <button type="button" className="nav-button" onClick={p.onAccess}>

@@ -14,3 +14,4 @@ registerLazySurface('mentor', () => import('../mentor/MentorView'));
 registerLazySurface('visionChat', () => import('../vision/VisionChat'));
 // The glyph editor and its font build are fetched the first time the editor opens.
 registerLazySurface('glyphStudio', () => import('../glyphs/studio/GlyphEditor'));
+registerLazySurface('coachTour', () => import('../vision/CoachTour'));

@@ -145,12 +145,15 @@ export function VisionChat() {
 
   // Nothing waits in memory when the page goes away.
   useEffect(() => {
-    const flush = () => store.flush();
+    const leave = () => store.leave();
+    const stay = () => store.stay();
     const onHide = () => document.visibilityState === 'hidden' && store.flush();
-    window.addEventListener('pagehide', flush);
+    window.addEventListener('pagehide', leave);
+    window.addEventListener('pageshow', stay);
     document.addEventListener('visibilitychange', onHide);
     return () => {
-      window.removeEventListener('pagehide', flush);
+      window.removeEventListener('pagehide', leave);
+      window.removeEventListener('pageshow', stay);
       document.removeEventListener('visibilitychange', onHide);
     };
   }, [store]);
@@ -480,7 +483,11 @@ export function VisionChat() {
           keyStatus={status?.key ?? null}
           localCanRun={localCanRun}
           inputRef={keyInput}
-          onKeyChanged={settings.keyChanged}
+          onKeyChanged={(key) => {
+            // The panel stays open to show how the saved key fares, even once no model needs it.
+            setKeyOpen(true);
+            settings.keyChanged(key);
+          }}
           onUseLocal={
             localModel
               ? () => {

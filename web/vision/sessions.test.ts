@@ -101,6 +101,18 @@ describe('writing sessions', () => {
     expect(stored()[0].messages[0].text).toBe(`${'x'.repeat(50)}!`);
   });
 
+  it('writes what it has when the page goes away, and nothing a broken stream does after', () => {
+    vi.useFakeTimers();
+    const s = new SessionStore(store, NOW);
+    const id = s.currentId;
+    s.append(id, { id: 'a-1', role: 'agent', source: 'agent', text: '', streaming: true, timestamp: 1 });
+    s.patchAgent(id, 'a-1', (m) => ({ ...m, text: 'Half' }));
+    s.leave();
+    s.patchAgent(id, 'a-1', (m) => ({ ...m, streaming: false, error: 'The connection closed before the answer finished.', errorCode: 'interrupted' }));
+    vi.runAllTimers();
+    expect(new SessionStore(store, NOW).current.messages[0]).toMatchObject({ text: 'Half', errorCode: 'unfinished' });
+  });
+
   it('writes an answer into its own session while another is current', () => {
     const s = new SessionStore(store, NOW);
     const first = s.currentId;

@@ -139,6 +139,7 @@ export class SessionStore {
   private listeners = new Set<Listener>();
   private timer: ReturnType<typeof setTimeout> | null = null;
   private dirty = false;
+  private leaving = false;
 
   constructor(private store: LocalStore = localStore, now = Date.now()) {
     const loaded = loadSessions(store, now);
@@ -169,11 +170,26 @@ export class SessionStore {
     else if (!this.timer) this.timer = setTimeout(() => this.flush(), STREAMING_WRITE_MS);
   }
 
+  /**
+   * The page is going away: what is in memory is written now, and nothing after it. A stream the
+   * unload breaks would otherwise store itself as a closed connection instead of an answer that
+   * never finished.
+   */
+  leave() {
+    this.flush();
+    this.leaving = true;
+  }
+
+  /** The page came back from the back-forward cache. */
+  stay() {
+    this.leaving = false;
+  }
+
   /** Writes now when anything changed since the last write (or always when forced). */
   flush(force = false) {
     if (this.timer) clearTimeout(this.timer);
     this.timer = null;
-    if (!this.dirty && !force) return;
+    if (this.leaving || (!this.dirty && !force)) return;
     this.dirty = false;
     const result = saveSessions(this.sessions, this.currentId, this.store);
     const failed = !result.ok;

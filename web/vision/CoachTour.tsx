@@ -1,0 +1,118 @@
+// The coach tour: three steps over the app frame, each pointing at one control. The page is
+// dimmed around the control; the card stays inside the window; "done" is remembered.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useFrame } from '../app/frameContext';
+import { localStore } from '../app/storage';
+import { CARD_MAX_WIDTH, COACH_KEY, CUT_OUT_MARGIN, INACTIVE_NOTE, MISSING_NOTE, cardPosition, coachSteps, type Box } from './coachSteps';
+import './coach.css';
+
+/** How often the target's place is read again, besides resizes and scrolls. */
+const TRACK_MS = 200;
+
+/** The step's control when it can be seen: laid out, and not under an overlay or a drawer. */
+function targetOf(name: string): HTMLElement | null {
+  const element = document.querySelector<HTMLElement>(`[data-coach="${name}"]`);
+  if (!element) return null;
+  const rect = element.getBoundingClientRect();
+  if (rect.width <= 0 && rect.height <= 0) return null;
+  const onTop = document.elementFromPoint?.(rect.left + rect.width / 2, rect.top + rect.height / 2);
+  return !onTop || element.contains(onTop) ? element : null;
+}
+
+function boxOf(element: HTMLElement | null): Box | null {
+  if (!element) return null;
+  const r = element.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height };
+}
+
+function sameBox(a: Box | null, b: Box | null): boolean {
+  return a === b || (!!a && !!b && a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height);
+}
+
+function isDisabled(element: HTMLElement): boolean {
+  return (element as HTMLButtonElement).disabled === true || element.getAttribute('aria-disabled') === 'true';
+}
+
+export function CoachTour() {
+  const { picked } = useFrame();
+  const [done, setDone] = useState(() => localStore.readText(COACH_KEY) === 'done');
+  const [index, setIndex] = useState(0);
+  const [box, setBox] = useState<Box | null>(null);
+  const [note, setNote] = useState<string | null>(null);
+  const [cardSize, setCardSize] = useState({ width: CARD_MAX_WIDTH, height: 160 });
+  const [view, setView] = useState({ width: window.innerWidth, height: window.innerHeight });
+  const card = useRef<HTMLDivElement>(null);
+  const steps = coachSteps(picked !== null);
+  const step = steps[Math.min(index, steps.length - 1)];
+
+  const track = useCallback(() => {
+    const element = targetOf(step.target);
+    const next = boxOf(element);
+    setBox((prev) => (sameBox(prev, next) ? prev : next));
+    setView((v) => (v.width === window.innerWidth && v.height === window.innerHeight ? v : { width: window.innerWidth, height: window.innerHeight }));
+    if (!element) setNote(MISSING_NOTE);
+    else if (isDisabled(element)) setNote(step.disabledNote ?? element.getAttribute('data-reason') ?? element.getAttribute('title') ?? INACTIVE_NOTE);
+    else setNote(null);
+  }, [step]);
+
+  useEffect(() => {
+    if (done) return;
+    track();
+    const timer = window.setInterval(track, TRACK_MS);
+    window.addEventListener('resize', track);
+    window.addEventListener('scroll', track, true);
+    return () => {
+      window.clearInterval(timer);
+      window.removeEventListener('resize', track);
+      window.removeEventListener('scroll', track, true);
+    };
+  }, [done, track]);
+
+  useLayoutEffect(() => {
+    const el = card.current;
+    if (!el) return;
+    const size = { width: el.offsetWidth, height: el.offsetHeight };
+    setCardSize((s) => (s.width === size.width && s.height === size.height ? s : size));
+  });
+
+  if (done) return null;
+
+  const finish = () => {
+    localStore.writeText(COACH_KEY, 'done');
+    setDone(true);
+  };
+  const last = index >= steps.length - 1;
+  const place = cardPosition(box, cardSize, step.placement, view);
+  const pad = (n: number) => String(n).padStart(2, '0');
+
+  return (
+    <div className="coach" data-step={step.id}>
+      {box ? (
+        <div
+          className="coach-cutout"
+          style={{ left: box.left - CUT_OUT_MARGIN, top: box.top - CUT_OUT_MARGIN, width: box.width + 2 * CUT_OUT_MARGIN, height: box.height + 2 * CUT_OUT_MARGIN }}
+        />
+      ) : (
+        <div className="coach-dim" />
+      )}
+      <div ref={card} className="coach-card" role="dialog" aria-label={step.title} style={{ left: place.left, top: place.top, maxWidth: CARD_MAX_WIDTH }}>
+        <p className="label">
+          {pad(index + 1)} / {pad(steps.length)}
+        </p>
+        <h3 className="display-italic">{step.title}</h3>
+        <p>{step.body}</p>
+        {note && <p className="coach-note">{note}</p>}
+        <div className="coach-actions">
+          <button type="button" className="btn-quiet" onClick={finish}>
+            skip
+          </button>
+          <button type="button" className="btn btn-ink" onClick={() => (last ? finish() : setIndex((i) => i + 1))}>
+            {last ? 'got it' : 'next →'}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default CoachTour;
