@@ -39,7 +39,8 @@ describe('streamSuggestion', () => {
     ['pings only', streamed('event: ping\ndata: {}\n\n'), [], { kind: 'error', code: 'interrupted' }],
     ['an engine that is not there', async () => Promise.reject(new TypeError('Failed to fetch')), [], { kind: 'error', code: 'network', message: 'Typestead is not answering. Quit Typestead and open it again.' }],
     ['a 429 with Retry-After', async () => new Response('{"error":"rate_limited","message":"Too many requests."}', { status: 429, headers: { 'retry-after': '7' } }), [], { kind: 'error', code: 'rate_limited', message: 'Too many requests.', retryAfter: 7 }],
-    ['a 413 without words', async () => new Response('', { status: 413 }), [], { kind: 'error', code: 'unknown', message: 'Typestead ran into a problem (error 413). Try again.' }],
+    ['a 413', async () => new Response('{"error":"too_large"}', { status: 413 }), [], { kind: 'error', code: 'unknown', message: 'The brief is too large to send. Attach a smaller picture or fewer pages, or cut the text down, then try again.' }],
+    ['a 500 without words', async () => new Response('', { status: 500 }), [], { kind: 'error', code: 'unknown', message: 'Typestead ran into a problem (error 500). Try again.' }],
     ['a refused token', async () => new Response('{"error":"token_required"}', { status: 401 }), [], { kind: 'error', code: 'unknown', message: 'Typestead did not recognize this window. Quit Typestead and open it again.' }],
     ['a 502 answer', async () => new Response('{"message":"upstream"}', { status: 502 }), [], { kind: 'error', code: 'provider_unavailable', message: 'upstream' }],
   ])('%s', async (_, fetchFn, tokens, expected) => {

@@ -98,6 +98,9 @@ async function failedAnswer(res: Response): Promise<SuggestError> {
   if (body.error === 'token_required' || body.error === 'forbidden_origin') {
     return { kind: 'error', code: 'unknown', message: ENGINE_REFUSED_MESSAGE, status: res.status };
   }
+  if (res.status === 413) {
+    return { kind: 'error', code: 'unknown', message: 'The brief is too large to send. Attach a smaller picture or fewer pages, or cut the text down, then try again.', status: 413 };
+  }
   const message =
     typeof body.message === 'string' && body.message
       ? body.message

@@ -10,7 +10,6 @@ import { chooseSlotA, chooseSlotB, isLocalModel, type Model } from '../ai/models
 import { useModelSettings } from '../ai/useModelSettings';
 import type { FailureAction } from '../ai/failures';
 import type { Intent } from '../ai/suggest';
-import { COLOR_CONTEXT_EVENT } from '../app/events';
 import { useFrame } from '../app/frameContext';
 import { OPENROUTER_CREDITS_URL } from '../app/settings';
 import { captureScreen, isCaptureCancelled } from '../bridge/capture';
@@ -27,6 +26,11 @@ import { COMPARE_KEY, DISPLAY_KEY, INTENT_KEY, MODEL_B_KEY, MODEL_CHOSEN_KEY, MO
 import type { AgentMessage, ChatMessage, Pane, UserMessage } from './chatTypes';
 import { Composer, type CaptureMode } from './Composer';
 import { captureFailureNotice } from './captureNotice';
+import { readInbox } from './chatInbox';
+import { readDraft, writeDraft } from './drafts';
+import { Questionnaire } from './Questionnaire';
+import { isComplete, questionnaireBrief, questionnaireDisplay, shareLink, type QuestionnaireAnswers } from './questionnaire';
+import { ShareLink } from './ShareLink';
 import { HistoryPanel } from './HistoryPanel';
 import { SessionStore } from './sessions';
 import { checkSlot } from './slotCheck';
@@ -84,7 +88,7 @@ export function VisionChat() {
   const [compare, setCompare] = useState(initial.compare);
   const [intent, setIntent] = useState<Intent>(initial.intent);
   const [display, setDisplay] = useState<Display>(initial.display);
-  const [input, setInput] = useState('');
+  const [input, setInput] = useState(() => readDraft(store.currentId));
   const [image, setImage] = useState<string | null>(null);
   const [color, setColor] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
@@ -94,6 +98,9 @@ export function VisionChat() {
   const [dragging, setDragging] = useState(false);
   const [capturing, setCapturing] = useState(false);
   const [running, setRunning] = useState(0);
+  const [questionnaire, setQuestionnaire] = useState<QuestionnaireAnswers | null>(null);
+  /** The answers behind the latest questionnaire brief, for its share link. */
+  const [shared, setShared] = useState<{ answers: QuestionnaireAnswers; agentId: string } | null>(null);
   const controllers = useRef(new Map<string, { sessionId: string; controller: AbortController }>());
   const keyInput = useRef<HTMLInputElement>(null);
   const pickerA = useRef<ModelPickerHandle>(null);
@@ -138,6 +145,18 @@ export function VisionChat() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [settings.loaded, settings.catalogue, status]);
 
+  // The unsent brief belongs to its session: it follows the session and survives a reload.
+  const draftFor = useRef(session.id);
+  useEffect(() => {
+    if (draftFor.current === session.id) return;
+    draftFor.current = session.id;
+    setInput(readDraft(session.id));
+  }, [session.id]);
+  useEffect(() => {
+    const timer = window.setTimeout(() => writeDraft(draftFor.current, input, store.sessions.map((s) => s.id)), 300);
+    return () => window.clearTimeout(timer);
+  }, [input, store]);
+
   // The thread follows its newest words.
   useEffect(() => {
     threadEnd.current?.scrollIntoView?.({ block: 'end' });
@@ -158,15 +177,20 @@ export function VisionChat() {
     };
   }, [store]);
 
-  // The colour lab hands over a colour for the next brief.
-  useEffect(() => {
-    const onColor = (e: Event) => {
-      const rgb = parseHex(String((e as CustomEvent).detail ?? ''));
-      if (rgb) setColor(toHex(rgb).toUpperCase());
-    };
-    window.addEventListener(COLOR_CONTEXT_EVENT, onColor);
-    return () => window.removeEventListener(COLOR_CONTEXT_EVENT, onColor);
-  }, []);
+  // The colour lab hands over a colour for the next brief; a questionnaire link opens the questions.
+  useEffect(
+    () =>
+      readInbox((item) => {
+        if (item.kind === 'color') {
+          const rgb = parseHex(item.hex);
+          if (rgb) setColor(toHex(rgb).toUpperCase());
+        } else {
+          recordAction('questionnaire-open');
+          setQuestionnaire(item.answers);
+        }
+      }),
+    [],
+  );
 
   // Streams still running when the chat itself goes away are stopped.
   useEffect(() => {
@@ -226,7 +250,7 @@ export function VisionChat() {
     if (runs.length) void settings.reloadStatus();
   }
 
-  function send(preset?: PresetBrief) {
+  function send(preset?: PresetBrief & { headline?: string }): string | undefined {
     if (busy) return;
     const typed = input.trim();
     const brief = preset ? preset.brief : typed;
@@ -237,6 +261,7 @@ export function VisionChat() {
     const now = Date.now();
     const user: UserMessage = { id: `u-${now}`, role: 'user', text: sent, intent: askIntent, timestamp: now };
     if (preset) user.displayText = preset.displayText;
+    if (preset?.headline) user.headline = preset.headline;
     else if (color) user.displayText = typed;
     if (color && !preset) user.color = color;
     if (image) user.imageDataUrl = image;
@@ -256,6 +281,17 @@ export function VisionChat() {
       if (blind.length && brief) showNotice(`${blind.map((m) => m.label).join(' and ')} reads text only, so it will not see your image.`, 9000);
     }
     void ask(session.id, agent.id, panes, sent, image, askIntent);
+    return agent.id;
+  }
+
+  function submitQuestionnaire(answers: QuestionnaireAnswers) {
+    if (!isComplete(answers)) return;
+    recordAction('questionnaire-submit', `${answers.surface} · ${answers.feeling}`);
+    const askIntent = answers.intent ?? 'read';
+    setIntent(askIntent);
+    setQuestionnaire(null);
+    const agentId = send({ brief: questionnaireBrief(answers), displayText: questionnaireDisplay(answers), intent: askIntent, headline: answers.voice });
+    if (agentId) setShared({ answers, agentId });
   }
 
   function retry(message: AgentMessage, pane: PaneKey, model?: string) {
@@ -524,10 +560,21 @@ export function VisionChat() {
       </div>
 
       <div className="thread" aria-live="polite">
-        {empty && (
+        {questionnaire && <Questionnaire initial={questionnaire} busy={busy} onSubmit={submitQuestionnaire} onCancel={() => setQuestionnaire(null)} />}
+        {empty && !questionnaire && (
           <div className="thread-empty">
             <h3 className="display-italic">Tell me what you're designing.</h3>
             <p>Drop a moodboard. I'll pick a typeface from your library and reason out loud about why.</p>
+            <button
+              type="button"
+              className="link-button"
+              onClick={() => {
+                recordAction('questionnaire-open');
+                setQuestionnaire({});
+              }}
+            >
+              answer 5 questions instead →
+            </button>
             <p className="label">or try a brief</p>
             {EXAMPLE_BRIEFS.map((ex) => (
               <button
@@ -578,6 +625,7 @@ export function VisionChat() {
               ) : (
                 <AnswerView answer={m} ctx={context(m, 'single')} />
               )}
+              {shared?.agentId === m.id && !m.streaming && (m.picks?.length ?? 0) > 0 && <ShareLink link={shareLink(shared.answers)} />}
               {m.nameMatch && (
                 <div className="name-match">
                   <p className="label">
