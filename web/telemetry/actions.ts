@@ -27,13 +27,18 @@ export function currentRoute(): string {
   return hash || '/';
 }
 
-export function recordAction(kind: string, detail?: string): Action {
+/**
+ * `eventDetail`: what the anonymous usage event says instead of `detail`, for details that hold
+ * the user's own words (the local log keeps them; the event must not carry them).
+ */
+export function recordAction(kind: string, detail?: string, eventDetail?: string): Action {
   const action: Action = { ts: Date.now(), kind, route: currentRoute() };
   if (detail !== undefined) action.detail = detail;
   const log = [...readActions(), action].slice(-MAX_ACTIONS);
   // A full or blocked storage loses the log, never the action itself.
   localStore.writeList(ACTIONS_KEY, log, isAction);
-  sendUsageEvent(action);
+  if (eventDetail === undefined) sendUsageEvent(action);
+  else sendUsageEvent({ ...action, detail: eventDetail });
   return action;
 }
 

@@ -31,6 +31,8 @@ import { readDraft, writeDraft } from './drafts';
 import { Questionnaire } from './Questionnaire';
 import { isComplete, questionnaireBrief, questionnaireDisplay, shareLink, type QuestionnaireAnswers } from './questionnaire';
 import { ShareLink } from './ShareLink';
+import { WordmarkBriefing } from './WordmarkBriefing';
+import { wordmarkBrief, wordmarkDisplay, type WordmarkAnswers } from './wordmark';
 import { HistoryPanel } from './HistoryPanel';
 import { SessionStore } from './sessions';
 import { checkSlot } from './slotCheck';
@@ -99,6 +101,7 @@ export function VisionChat() {
   const [capturing, setCapturing] = useState(false);
   const [running, setRunning] = useState(0);
   const [questionnaire, setQuestionnaire] = useState<QuestionnaireAnswers | null>(null);
+  const [wordmarkOpen, setWordmarkOpen] = useState(false);
   /** The answers behind the latest questionnaire brief, for its share link. */
   const [shared, setShared] = useState<{ answers: QuestionnaireAnswers; agentId: string } | null>(null);
   const controllers = useRef(new Map<string, { sessionId: string; controller: AbortController }>());
@@ -282,6 +285,14 @@ export function VisionChat() {
     }
     void ask(session.id, agent.id, panes, sent, image, askIntent);
     return agent.id;
+  }
+
+  function submitWordmark(answers: WordmarkAnswers) {
+    // The word stays in the local log; the usage event carries only the feeling.
+    recordAction('wordmark-submit', `${answers.word} · ${answers.feeling}`, answers.feeling);
+    setWordmarkOpen(false);
+    setIntent('stop');
+    send({ brief: wordmarkBrief(answers), displayText: wordmarkDisplay(answers), intent: 'stop', headline: answers.word });
   }
 
   function submitQuestionnaire(answers: QuestionnaireAnswers) {
@@ -561,7 +572,8 @@ export function VisionChat() {
 
       <div className="thread" aria-live="polite">
         {questionnaire && <Questionnaire initial={questionnaire} busy={busy} onSubmit={submitQuestionnaire} onCancel={() => setQuestionnaire(null)} />}
-        {empty && !questionnaire && (
+        {wordmarkOpen && <WordmarkBriefing busy={busy} onSubmit={submitWordmark} onCancel={() => setWordmarkOpen(false)} />}
+        {empty && !questionnaire && !wordmarkOpen && (
           <div className="thread-empty">
             <h3 className="display-italic">Tell me what you're designing.</h3>
             <p>Drop a moodboard. I'll pick a typeface from your library and reason out loud about why.</p>
@@ -574,6 +586,18 @@ export function VisionChat() {
               }}
             >
               answer 5 questions instead →
+            </button>
+            <button
+              type="button"
+              className="link-button"
+              title="3 questions for a wordmark: your word, the medium, the feeling"
+              onClick={() => {
+                recordAction('wordmark-open');
+                setQuestionnaire(null);
+                setWordmarkOpen(true);
+              }}
+            >
+              make a wordmark instead →
             </button>
             <p className="label">or try a brief</p>
             {EXAMPLE_BRIEFS.map((ex) => (
