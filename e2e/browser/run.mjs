@@ -16,8 +16,6 @@ try {
   const dir = join(ROOT, 'e2e', 'browser');
   const files = readdirSync(dir)
     .filter((f) => f.endsWith('.test.mjs'))
-    // Names given on the command line run only the files whose names contain one of them.
-    .filter((f) => process.argv.length <= 2 || process.argv.slice(2).some((name) => f.includes(name)))
     // `node e2e/browser/run.mjs mentor` runs only the files whose names hold one of the words.
     .filter((f) => process.argv.length <= 2 || process.argv.slice(2).some((word) => f.includes(word)))
     .map((f) => join(dir, f));
