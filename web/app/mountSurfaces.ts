@@ -18,3 +18,4 @@ registerLazySurface('visionChat', () => import('../vision/VisionChat'));
 // The glyph editor and its font build are fetched the first time the editor opens.
 registerLazySurface('glyphStudio', () => import('../glyphs/studio/GlyphEditor'));
 registerLazySurface('coachTour', () => import('../vision/CoachTour'));
+registerLazySurface('colorLab', () => import('../colorlab/ColorLab'));
