@@ -2,7 +2,7 @@
 // start engines of their own on free loopback ports with the settings they need.
 import http from 'node:http';
 import { promises as fs } from 'node:fs';
-import { readConfig } from './config.mjs';
+import { readConfig, localModelFromFile } from './config.mjs';
 import { createRouter } from './http/router.mjs';
 import { createModelService } from './models/service.mjs';
 import { modelRoutes } from './models/routes.mjs';
@@ -18,6 +18,11 @@ export const VERSION = '0.4.10';
 
 export function build(overrides = {}) {
   const config = { ...readConfig({}), ...overrides };
+  if (!config.localModelUrl) {
+    const fromFile = localModelFromFile(config.dataDir);
+    if (fromFile?.problem) log.warn(`local model: ${fromFile.problem}`);
+    else if (fromFile) Object.assign(config, { localModelUrl: fromFile.url, localModelName: fromFile.name });
+  }
   let port = config.port;
   const models = createModelService(config);
   const indesign = overrides.indesign ?? createInDesign();
@@ -42,9 +47,17 @@ export async function listen(overrides = {}) {
   // A data folder that cannot be made only costs the features that write there; the engine still
   // answers, and those features report their own failures.
   await fs.mkdir(engine.config.dataDir, { recursive: true }).catch((err) => log.warn(`data folder ${engine.config.dataDir} is not usable: ${err.message}`));
-  const server = http.createServer(engine.handler);
-  server.requestTimeout = 0; // streams run as long as the model talks
-  server.headersTimeout = 20000;
+  // A request must arrive whole within the body deadline: long enough for the largest upload (a
+  // picture for the mentor) from a slow disk, short enough that a body trickled a byte at a time
+  // does not hold a connection for ever. The deadline covers receiving the request only; answers
+  // (streams) run as long as the model talks.
+  const bodyTimeoutMs = engine.config.bodyTimeoutMs ?? 120000;
+  const server = http.createServer({
+    requestTimeout: bodyTimeoutMs,
+    headersTimeout: Math.min(20000, bodyTimeoutMs),
+    connectionsCheckingInterval: Math.max(50, Math.min(5000, Math.floor(bodyTimeoutMs / 4))),
+  }, engine.handler);
+  server.maxConnections = engine.config.maxConnections ?? 256;
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(engine.config.port || 0, '127.0.0.1', resolve);

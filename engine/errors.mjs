@@ -31,7 +31,25 @@ export const ERRORS = {
   unknown_assignment: { status: 404, message: 'This assignment is not in Typestead yet.' },
   unknown_course: { status: 400, message: 'Typestead does not know that class.' },
   not_installed: { status: 409, message: 'InDesign is not installed on this computer.' },
+  upstream_too_large: { status: 502, message: 'The service sent more than Typestead accepts for this, so it was not loaded.' },
+  too_many_styles: { status: 413, message: 'A family in the library has more styles than Typestead reads.' },
+  too_many_points: { status: 413, message: 'A stroke has more points than Typestead refines.' },
+
+  // The data folder.
+  disk_full: { status: 507, message: "The app's data folder is full. Free some space on this disk, then try again." },
+  data_folder_unwritable: { status: 500, message: "The app's data folder cannot be written. Check that it exists and that you may write to it, then try again." },
 };
+
+const DISK_FAILURES = { ENOSPC: 'disk_full', EDQUOT: 'disk_full', EACCES: 'data_folder_unwritable', EPERM: 'data_folder_unwritable', EROFS: 'data_folder_unwritable', ENOTDIR: 'data_folder_unwritable', EEXIST: 'data_folder_unwritable' };
+
+// A write into the data folder that failed for a reason the user can fix becomes a stable code with
+// words that say what to do; any other error is left as it is.
+export function diskError(err, folder) {
+  const code = DISK_FAILURES[err?.code];
+  if (!code) return err;
+  const message = code === 'disk_full' ? undefined : `The app's data folder cannot be written: ${folder}. Check that it exists and that you may write to it, then try again.`;
+  return new EngineError(code, message, { cause: err.code });
+}
 
 export class EngineError extends Error {
   constructor(code, message, { status, cause, details } = {}) {

@@ -1,7 +1,7 @@
 // The engine process: listens on 127.0.0.1 at PORT with the token the shell handed it.
 import { readConfig } from './config.mjs';
 import { listen } from './app.mjs';
-import { log } from './log.mjs';
+import { log, capLogFile } from './log.mjs';
 import { exitWhenOrphaned } from './orphan.mjs';
 
 const config = readConfig();
@@ -15,6 +15,7 @@ process.on('uncaughtException', (err) => log.error('uncaught:', err?.stack ?? St
 process.on('unhandledRejection', (err) => log.error('unhandled rejection:', err?.stack ?? String(err)));
 
 exitWhenOrphaned();
+capLogFile(config.dataDir, config.logMaxBytes);
 
 try {
   const engine = await listen(config);

@@ -5,10 +5,13 @@ import path from 'node:path';
 import { EngineError } from '../errors.mjs';
 import { createDiskCache } from './disk-cache.mjs';
 import { log } from '../log.mjs';
+import { readCapped } from '../http/upstream.mjs';
 
 const CATALOG_TTL_MS = 24 * 60 * 60 * 1000;
 const FONT_TTL_MS = 30 * 24 * 60 * 60 * 1000;
 const MAX_FONT_BYTES = 30 * 1024 * 1024;
+const MAX_CSS_BYTES = 512 * 1024;
+const MAX_CATALOG_BYTES = 48 * 1024 * 1024;
 
 export function stripXssiPrefix(text) {
   return text.startsWith(")]}'") ? text.slice(4).replace(/^\r?\n/, '') : text;
@@ -51,10 +54,25 @@ function sniffFontType(bytes) {
 export function createGoogleFonts(config) {
   const cache = createDiskCache(path.join(config.dataDir, 'cache', 'google-fonts'));
 
-  async function fetchText(url, signal) {
+  const fileOrigins = new Set((config.googleFontsFileOrigins ?? ['https://fonts.gstatic.com']).map((o) => { try { return new URL(o).origin; } catch { return o; } }));
+
+  async function fetchText(url, signal, maxBytes, tooLarge) {
     const r = await fetch(url, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(20000)]), headers: { accept: 'application/json, text/css, */*' } });
-    if (!r.ok) throw Object.assign(new Error(`${url} answered ${r.status}`), { status: r.status });
-    return r.text();
+    if (!r.ok) {
+      await r.body?.cancel().catch(() => {});
+      throw Object.assign(new Error(`${url} answered ${r.status}`), { status: r.status });
+    }
+    return (await readCapped(r, maxBytes, tooLarge)).toString('utf8');
+  }
+
+  // The answer was fetched; a cache that cannot be written (full or read-only disk) costs only the
+  // offline copy, so the user still gets the answer and the log says why nothing was kept.
+  async function keep(key, body, meta) {
+    try {
+      await cache.put(key, body, meta);
+    } catch (err) {
+      log.warn(`google fonts cache not written (${err.code ?? err.message}); serving the answer without keeping it`);
+    }
   }
 
   return {
@@ -63,15 +81,16 @@ export function createGoogleFonts(config) {
       const cached = await cache.get(key);
       if (cached && Date.now() - cached.fetchedAt < CATALOG_TTL_MS) return { body: cached.body, source: 'cache' };
       try {
-        const text = stripXssiPrefix(await fetchText(config.googleFontsMetadataUrl, signal));
+        const text = stripXssiPrefix(await fetchText(config.googleFontsMetadataUrl, signal, MAX_CATALOG_BYTES, 'Google Fonts sent a catalogue larger than Typestead reads, so it was not loaded.'));
         const json = JSON.parse(text);
         if (!Array.isArray(json.familyMetadataList)) throw new Error('catalogue without familyMetadataList');
         const body = Buffer.from(text);
-        await cache.put(key, body);
+        await keep(key, body);
         return { body, source: 'upstream' };
       } catch (err) {
         log.warn(`google fonts catalogue: ${err.message}`);
         if (cached) return { body: cached.body, source: 'stale-cache' };
+        if (err instanceof EngineError) throw err;
         throw new EngineError('catalog_unavailable');
       }
     },
@@ -83,20 +102,23 @@ export function createGoogleFonts(config) {
       if (cached && Date.now() - cached.fetchedAt < FONT_TTL_MS) return { body: cached.body, type: cached.type, source: 'cache' };
       try {
         const cssUrl = `${config.googleFontsCssUrl}?family=${encodeURIComponent(param).replace(/%20/g, '+')}&display=swap`;
-        const css = await fetchText(cssUrl, signal).catch((err) => {
+        const css = await fetchText(cssUrl, signal, MAX_CSS_BYTES, `Google Fonts sent a stylesheet for ${family} larger than Typestead reads, so it was not loaded.`).catch((err) => {
           // The stylesheet service answers 400 for a family or style it does not have.
           if (err.status === 400 || err.status === 404) throw new EngineError('font_unavailable', `Google Fonts has no ${family} in the style ${variant}.`, { status: 404 });
           throw err;
         });
         const fontUrl = fontUrlFromCss(css);
         if (!fontUrl || !/^https?:\/\//.test(fontUrl)) throw new EngineError('font_unavailable', `Google Fonts has no file for ${family} (${variant}).`, { status: 404 });
+        // Only the font file origins in the settings are fetched, whatever the stylesheet names.
+        if (!fileOrigins.has(new URL(fontUrl).origin)) {
+          throw new EngineError('font_unavailable', `The stylesheet for ${family} names a font file on ${new URL(fontUrl).host}, which is not a Google Fonts file address, so it was not fetched.`, { status: 502 });
+        }
         const r = await fetch(fontUrl, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(30000)]) });
-        if (!r.ok) throw new Error(`font file answered ${r.status}`);
-        const body = Buffer.from(await r.arrayBuffer());
-        if (body.length > MAX_FONT_BYTES) throw new Error('font file too large');
+        if (!r.ok) { await r.body?.cancel().catch(() => {}); throw new Error(`font file answered ${r.status}`); }
+        const body = await readCapped(r, MAX_FONT_BYTES, `Google Fonts sent a file for ${family} larger than ${MAX_FONT_BYTES / 1024 / 1024} MB, so it was not loaded.`);
         const type = sniffFontType(body);
         if (!type) throw new Error('the font file is not a font');
-        await cache.put(key, body, { type });
+        await keep(key, body, { type });
         return { body, type, source: 'upstream' };
       } catch (err) {
         log.warn(`google font ${family} ${variant}: ${err.message}`);

@@ -4,20 +4,47 @@ import { EngineError } from '../errors.mjs';
 import { DIALS, AXES, TERMINALS, PRESETS } from './dials.mjs';
 import { rulesMoves, looksLikeChat } from './rules.mjs';
 import { extractJson } from '../suggest/picks.mjs';
+import { LOCAL_MODEL_ID } from '../models/catalogue.mjs';
 
 const DIRECTIONS = new Set(['up', 'down', 'set']);
 const AMOUNTS = new Set(['slight', 'some', 'strong']);
+
+// A set value is a number or numeric text; null, "", true and words are not (Number() would read
+// them as 0 or 1 and send the dial to an end).
+function setNumber(value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : null;
+  if (typeof value !== 'string' || !value.trim()) return null;
+  const n = Number(value.trim());
+  return Number.isFinite(n) ? n : null;
+}
+
+// The terminal a model's words name. Words that negate serifs ("sans-serif", "no serifs") mean
+// flat ends, and slab is read before serif, which it contains.
+export function terminalFrom(value) {
+  if (typeof value !== 'string') return null;
+  const t = value.toLowerCase();
+  if (/\b(sans|no|non|without)[\s-]*serifs?\b|serifless/.test(t)) return 'flat';
+  return ['slab', 'serif', 'round', 'flat'].find((name) => t.includes(name)) ?? null;
+}
 
 export function cleanMoves(raw) {
   const list = Array.isArray(raw) ? raw : [];
   const out = [];
   for (const m of list) {
     if (!m || !AXES.has(m.axis) || !DIRECTIONS.has(m.direction)) continue;
-    const move = { axis: m.axis, direction: m.direction, amount: AMOUNTS.has(m.amount) ? m.amount : 'some', value: m.value ?? null };
-    if (m.axis === 'terminal' && !TERMINALS.some((t) => String(m.value).toLowerCase().includes(t))) continue;
-    if (m.axis === 'preset' && !PRESETS.includes(String(m.value))) continue;
-    if (DIALS[m.axis] && m.direction === 'set' && !Number.isFinite(Number(m.value))) continue;
-    out.push(move);
+    let value = m.value ?? null;
+    if (m.axis === 'terminal') {
+      value = terminalFrom(m.value);
+      if (!value || !TERMINALS.includes(value)) continue;
+    } else if (m.axis === 'preset') {
+      if (!PRESETS.includes(String(m.value))) continue;
+    } else if (m.direction === 'set') {
+      value = setNumber(m.value);
+      if (value === null) continue;
+    } else {
+      value = null;
+    }
+    out.push({ axis: m.axis, direction: m.direction, amount: AMOUNTS.has(m.amount) ? m.amount : 'some', value });
     if (out.length === 6) break;
   }
   return out;
@@ -86,7 +113,9 @@ export function createGlyphAssistant({ models }) {
         });
         const json = extractJson(result.text);
         const moves = cleanMoves(json?.moves);
-        const answer = { moves, reason: typeof json?.reason === 'string' ? json.reason.slice(0, 400) : '', via: pick.tier, model: pick.model.id, modelLabel: pick.model.label, skipped: null, modelProblem: null };
+        // The page names an on-device answer by the model's id.
+        const via = pick.tier === 'on-device' ? LOCAL_MODEL_ID : pick.tier;
+        const answer = { moves, reason: typeof json?.reason === 'string' ? json.reason.slice(0, 400) : '', via, model: pick.model.id, modelLabel: pick.model.label, skipped: null, modelProblem: null };
         if (moves.length) return answer;
         return { ...base, model: pick.model.id, modelLabel: pick.model.label, modelProblem: { code: 'no_moves', message: `${pick.model.label} answered without a move Typestead could use.` } };
       } catch (err) {

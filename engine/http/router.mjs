@@ -21,7 +21,27 @@ function compile(path) {
   return { regex: new RegExp(`^${pattern}$`), names };
 }
 
-export function createRouter({ token, port, routes }) {
+// Refused requests are summed up in one log line at most once a minute: a local process knocking
+// without the token must not be able to fill the disk through the log.
+export function createRefusalCounter({ everyMs = 60000, write = (line) => log.warn(line) } = {}) {
+  let counts = {};
+  let timer = null;
+  const flush = () => {
+    timer = null;
+    const parts = Object.entries(counts).map(([code, n]) => `${n} ${code}`);
+    counts = {};
+    if (parts.length) write(`refused requests in the last minute: ${parts.join(', ')}`);
+  };
+  return {
+    count(code) {
+      counts[code] = (counts[code] ?? 0) + 1;
+      if (!timer) { timer = setTimeout(flush, everyMs); timer.unref(); }
+    },
+    flush,
+  };
+}
+
+export function createRouter({ token, port, routes, refusals = createRefusalCounter() }) {
   const table = routes.map((r) => ({ ...r, ...compile(r.path) }));
   const getPort = typeof port === 'function' ? port : () => port;
 
@@ -46,7 +66,10 @@ export function createRouter({ token, port, routes }) {
     let cors = {};
     let pathname = '/';
     let signal = null;
-    res.once('close', () => log.info(`${req.method} ${pathname} ${res.statusCode} ${Date.now() - started}ms`));
+    let refused = false;
+    res.once('close', () => {
+      if (!refused) log.info(`${req.method} ${pathname} ${res.statusCode} ${Date.now() - started}ms`);
+    });
     try {
       const url = new URL(req.url, 'http://127.0.0.1');
       pathname = url.pathname;
@@ -86,8 +109,20 @@ export function createRouter({ token, port, routes }) {
       else sendJson(res, 200, result ?? {}, cors);
     } catch (err) {
       if (signal?.aborted) return; // the caller left; nobody is there to answer
+      if (!(err instanceof EngineError) && err?.code === 'ECONNRESET') {
+        // A client that goes away mid-upload is an everyday event, not a fault.
+        log.info(`${req.method} ${pathname}: the client left before its request was read`);
+        return;
+      }
       if (!(err instanceof EngineError)) log.error(`${req.method} ${pathname} failed:`, err?.stack ?? String(err));
       if (res.headersSent) { res.destroy(); return; }
+      if (err?.code === 'token_required' || err?.code === 'forbidden_origin') {
+        // Refusals are counted, not logged one by one, and the connection closes without reading
+        // the rest of the body: a refused caller gets nothing more out of the engine.
+        refused = true;
+        refusals.count(err.code);
+        res.setHeader('connection', 'close');
+      }
       if (err?.code === 'payload_too_large') res.setHeader('connection', 'close');
       for (const [k, v] of Object.entries(cors)) res.setHeader(k, v);
       sendError(res, err);

@@ -13,14 +13,11 @@ export function originAllowed(origin) {
   return origin === undefined || ALLOWED_ORIGINS.has(origin);
 }
 
-// The development server forwards "/api" with its own Host unless told otherwise; it is a
-// loopback name too, and a rebinding page can never send it, so it is accepted beside ours.
-const DEV_SERVER_HOSTS = new Set(['localhost:5175', '127.0.0.1:5175']);
-
+// The development server's proxy rewrites Host to the engine's own address, so only ours passes.
 export function hostAllowed(host, port) {
   if (typeof host !== 'string') return false;
   const h = host.toLowerCase();
-  return h === `127.0.0.1:${port}` || h === `localhost:${port}` || DEV_SERVER_HOSTS.has(h);
+  return h === `127.0.0.1:${port}` || h === `localhost:${port}`;
 }
 
 // Hashing both sides first gives equal lengths, so the comparison takes the same time whatever
@@ -36,7 +33,9 @@ export function tokenMatches(expected, given) {
 
 export function corsHeaders(origin) {
   if (!origin || !ALLOWED_ORIGINS.has(origin)) return {};
-  return { 'access-control-allow-origin': origin, vary: 'Origin' };
+  // The page sends crash reports and usage events with credentials included; the browser reads
+  // the answer only when credentials are allowed for that exact origin (never with "*").
+  return { 'access-control-allow-origin': origin, 'access-control-allow-credentials': 'true', vary: 'Origin' };
 }
 
 export function preflightHeaders(origin) {

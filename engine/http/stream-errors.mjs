@@ -4,7 +4,7 @@ import { scrub } from '../log.mjs';
 
 export function streamErrorData(err) {
   if (err instanceof EngineError) {
-    return { message: scrub(err.message), code: err.code, status: err.status ?? null, cause: err.cause == null ? null : scrub(String(err.cause)) };
+    return { message: scrub(err.message), code: err.code, status: err.status ?? null, cause: err.cause == null ? null : scrub(String(err.cause)), ...(err.details ?? {}) };
   }
   return { message: 'Typestead ran into a problem while asking the model. Try again.', code: 'unknown', status: 500, cause: String(err?.message ?? err) };
 }

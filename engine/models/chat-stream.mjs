@@ -16,7 +16,7 @@ export async function streamChatCompletion({ url, headers = {}, body, signal, on
   } catch (err) {
     throw networkError(err, { local });
   }
-  if (!response.ok) throw providerError(response.status, await readUpstreamError(response), { local });
+  if (!response.ok) throw providerError(response.status, await readUpstreamError(response), { local, retryAfter: response.headers.get('retry-after') });
 
   const state = { text: '', finish: null, usage: null, servedModel: null, done: false };
   const decoder = new TextDecoder();

@@ -4,52 +4,61 @@
 import { spawn } from 'node:child_process';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
+import { randomUUID } from 'node:crypto';
 import { registerSecret, forgetSecret } from '../log.mjs';
+import { keyringEnv } from '../child-env.mjs';
+import { diskError } from '../errors.mjs';
 
 const ATTRS = ['service', 'app.typestead.student', 'account', 'openrouter'];
 
+// Shows at most four characters from each end, and never more than a third of the key.
 export function maskKey(key) {
   if (!key) return '';
-  if (key.length <= 12) return `${'•'.repeat(4)}${key.slice(-2)}`;
-  const head = key.startsWith('sk-or-v1-') ? key.slice(0, 9) : key.slice(0, 5);
-  return `${head}…${key.slice(-4)}`;
+  const shown = Math.min(8, Math.floor(key.length / 3));
+  if (shown < 2) return '••••';
+  const head = Math.floor(shown / 2);
+  return `${key.slice(0, head)}…${key.slice(key.length - (shown - head))}`;
 }
 
-function run(args, input, timeoutMs = 4000) {
+function run(bin, args, input, timeoutMs) {
   return new Promise((resolve) => {
     let child;
     try {
-      child = spawn('secret-tool', args, { stdio: ['pipe', 'pipe', 'pipe'] });
+      child = spawn(bin, args, { stdio: ['pipe', 'pipe', 'pipe'], env: keyringEnv() });
     } catch (err) {
-      resolve({ code: -1, stdout: '', stderr: String(err) });
+      resolve({ code: -1, stdout: '', stderr: String(err), timedOut: false });
       return;
     }
     let stdout = '';
     let stderr = '';
-    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    let timedOut = false;
+    const timer = setTimeout(() => { timedOut = true; child.kill('SIGKILL'); }, timeoutMs);
     child.stdout.on('data', (d) => { stdout += d; });
     child.stderr.on('data', (d) => { stderr += d; });
-    child.on('error', (err) => { clearTimeout(timer); resolve({ code: -1, stdout, stderr: String(err) }); });
-    child.on('close', (code) => { clearTimeout(timer); resolve({ code: code ?? -1, stdout, stderr }); });
+    child.on('error', (err) => { clearTimeout(timer); resolve({ code: -1, stdout, stderr: String(err), timedOut }); });
+    child.on('close', (code) => { clearTimeout(timer); resolve({ code: code ?? -1, stdout, stderr, timedOut }); });
     child.stdin.on('error', () => {});
     child.stdin.end(input ?? '');
   });
 }
 
-// secret-tool answers 1 with nothing on stderr for "no such secret"; anything on stderr means
-// the keyring itself could not be reached.
-async function keyringLookup() {
-  const r = await run(['lookup', ...ATTRS]);
-  if (r.code === 0) return { reachable: true, key: r.stdout.trim() };
-  if (r.code === 1 && !r.stderr.trim()) return { reachable: true, key: '' };
-  return { reachable: false, key: '' };
-}
-
-export function createKeyStore({ dataDir, keyring = 'auto' }) {
+export function createKeyStore({ dataDir, keyring = 'auto', secretTool = 'secret-tool', keyringTimeoutMs = 4000 }) {
   const file = path.join(dataDir, 'secrets', 'openrouter-key');
   let current = '';
   let where = 'none';
   let loading = null;
+  let queue = Promise.resolve();
+
+  // secret-tool answers 1 with nothing on stderr for "no such secret"; anything on stderr means
+  // the keyring itself could not be reached. A keyring that did not answer in time (locked, busy)
+  // says nothing either way.
+  async function keyringLookup() {
+    const r = await run(secretTool, ['lookup', ...ATTRS], '', keyringTimeoutMs);
+    if (r.timedOut) return { reachable: null, key: '' };
+    if (r.code === 0) return { reachable: true, key: r.stdout.trim() };
+    if (r.code === 1 && !r.stderr.trim()) return { reachable: true, key: '' };
+    return { reachable: false, key: '' };
+  }
 
   async function readFile() {
     try {
@@ -60,15 +69,26 @@ export function createKeyStore({ dataDir, keyring = 'auto' }) {
   }
 
   async function writeFile(key) {
-    await fs.mkdir(path.dirname(file), { recursive: true, mode: 0o700 });
-    const tmp = `${file}.${process.pid}.tmp`;
-    await fs.writeFile(tmp, key, { mode: 0o600 });
-    await fs.chmod(tmp, 0o600);
-    await fs.rename(tmp, file);
+    const dir = path.dirname(file);
+    const tmp = `${file}.${randomUUID()}.tmp`;
+    try {
+      await fs.mkdir(dir, { recursive: true, mode: 0o700 });
+      await fs.chmod(dir, 0o700); // a folder made earlier with looser rights is tightened
+      await fs.writeFile(tmp, key, { mode: 0o600 });
+      await fs.chmod(tmp, 0o600);
+      await fs.rename(tmp, file);
+    } catch (err) {
+      await fs.rm(tmp, { force: true }).catch(() => {});
+      throw diskError(err, dataDir);
+    }
   }
 
   async function removeFile() {
-    await fs.rm(file, { force: true });
+    try {
+      await fs.rm(file, { force: true });
+    } catch (err) {
+      throw diskError(err, dataDir);
+    }
   }
 
   function remember(key, place) {
@@ -79,12 +99,23 @@ export function createKeyStore({ dataDir, keyring = 'auto' }) {
   }
 
   async function load() {
+    let keyringSlow = false;
     if (keyring !== 'off') {
       const found = await keyringLookup();
       if (found.reachable && found.key) { remember(found.key, 'keyring'); return; }
+      keyringSlow = found.reachable === null;
     }
     const fromFile = await readFile();
     remember(fromFile, 'file');
+    // A slow keyring may still hold the key: ask again next time instead of settling on "none".
+    if (keyringSlow && !fromFile) loading = null;
+  }
+
+  // Saves and removals run one at a time, so the last one wins and each answers truthfully.
+  function exclusive(work) {
+    const next = queue.then(work);
+    queue = next.catch(() => {});
+    return next;
   }
 
   return {
@@ -96,10 +127,13 @@ export function createKeyStore({ dataDir, keyring = 'auto' }) {
     async has() { await this.ready(); return Boolean(current); },
     async where() { await this.ready(); return where; },
     masked() { return maskKey(current); },
+    // Runs work (for instance a check of the key with the provider, then save) after every save or
+    // removal that came before it.
+    exclusive,
     async save(key) {
       await this.ready();
       if (keyring !== 'off') {
-        const stored = await run(['store', '--label=Typestead Student OpenRouter key', ...ATTRS], key);
+        const stored = await run(secretTool, ['store', '--label=Typestead Student OpenRouter key', ...ATTRS], key, keyringTimeoutMs);
         if (stored.code === 0) {
           await removeFile();
           remember(key, 'keyring');
@@ -112,7 +146,7 @@ export function createKeyStore({ dataDir, keyring = 'auto' }) {
     },
     async remove() {
       await this.ready();
-      if (keyring !== 'off') await run(['clear', ...ATTRS]);
+      if (keyring !== 'off') await run(secretTool, ['clear', ...ATTRS], '', keyringTimeoutMs);
       await removeFile();
       forgetSecret(current);
       current = '';

@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { EngineError } from '../errors.mjs';
 import { streamChatCompletion } from './chat-stream.mjs';
+import { companionEnv } from '../child-env.mjs';
 
 const FRESH_MS = 10000;
 
@@ -55,7 +56,8 @@ export function createLocalModel({ serverUrl, serverModel, fmBin }) {
       probing ??= probe().finally(() => { probing = null; });
       return probing;
     },
-    async stream({ messages, maxTokens, signal, onToken, temperature }) {
+    // A caller that only wants the whole answer passes no onToken; that is a normal caller.
+    async stream({ messages, maxTokens, signal, onToken = () => {}, temperature }) {
       if (serverUrl) {
         const result = await streamChatCompletion({
           url: `${serverUrl}/chat/completions`,
@@ -77,7 +79,7 @@ function firstLine(text) {
 function runCompanion(bin, args, input, timeoutMs) {
   return new Promise((resolve) => {
     let child;
-    try { child = spawn(bin, args, { stdio: ['pipe', 'pipe', 'pipe'] }); } catch (err) { resolve({ code: -1, stdout: '', stderr: String(err) }); return; }
+    try { child = spawn(bin, args, { stdio: ['pipe', 'pipe', 'pipe'], env: companionEnv() }); } catch (err) { resolve({ code: -1, stdout: '', stderr: String(err) }); return; }
     let stdout = '';
     let stderr = '';
     const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
@@ -95,7 +97,7 @@ function runCompanion(bin, args, input, timeoutMs) {
 function streamCompanion({ fmBin, messages, maxTokens, signal, onToken }) {
   return new Promise((resolve, reject) => {
     let child;
-    try { child = spawn(fmBin, ['respond'], { stdio: ['pipe', 'pipe', 'pipe'] }); } catch (err) {
+    try { child = spawn(fmBin, ['respond'], { stdio: ['pipe', 'pipe', 'pipe'], env: companionEnv() }); } catch (err) {
       reject(new EngineError('local_unavailable', undefined, { cause: String(err) }));
       return;
     }

@@ -1,7 +1,8 @@
 // The model service: the catalogue, the key, the state of each model, and one way to stream a
 // chat from whichever model the user picked (cloud through OpenRouter, or the local model).
 import { EngineError } from '../errors.mjs';
-import { log } from '../log.mjs';
+import { log, scrub } from '../log.mjs';
+import { readCappedText } from '../http/upstream.mjs';
 import { loadCatalogue, isLocalModel, LOCAL_MODEL_ID } from './catalogue.mjs';
 import { createKeyStore } from './keystore.mjs';
 import { createLocalModel } from './local-model.mjs';
@@ -13,7 +14,7 @@ const KEY_TTL_MS = 60 * 1000;
 
 export function createModelService(config) {
   const catalogue = loadCatalogue({ file: config.modelsFile, edition: config.edition });
-  const keys = createKeyStore({ dataDir: config.dataDir, keyring: config.keyring });
+  const keys = createKeyStore({ dataDir: config.dataDir, keyring: config.keyring, secretTool: config.secretTool, keyringTimeoutMs: config.keyringTimeoutMs });
   const local = createLocalModel({ serverUrl: config.localModelUrl, serverModel: config.localModelName, fmBin: config.fmBin });
   const results = new Map(); // model id → {state, reason, checkedAt, lastFailure}
   let keyState = null; // {state, reason, isFreeTier, limitRemaining, checkedAt}
@@ -38,13 +39,14 @@ export function createModelService(config) {
       return { state: 'unknown', reason: 'OpenRouter could not be reached to check it', isFreeTier: false, limitRemaining: null };
     }
     if (r.status === 401 || r.status === 403) {
-      const why = await readUpstreamError(r);
-      return { state: 'rejected', reason: why || 'OpenRouter did not accept this key', isFreeTier: false, limitRemaining: null };
+      // The provider's words may quote the key being checked, which is not registered yet.
+      const why = scrub(await readUpstreamError(r), [key]).replace(/\s+/g, ' ').trim().slice(0, 300);
+      return { state: 'rejected', reason: why, isFreeTier: false, limitRemaining: null };
     }
     if (r.status === 402) return { state: 'no_credits', reason: 'Your key is out of credits', isFreeTier: false, limitRemaining: 0 };
     if (!r.ok) return { state: 'unknown', reason: `OpenRouter answered with error ${r.status} when asked about the key`, isFreeTier: false, limitRemaining: null };
     let data = {};
-    try { data = (await r.json())?.data ?? {}; } catch { /* an empty answer still means the key works */ }
+    try { data = JSON.parse(await readCappedText(r, 64 * 1024))?.data ?? {}; } catch { /* an empty answer still means the key works */ }
     const remaining = typeof data.limit_remaining === 'number' ? data.limit_remaining : null;
     const isFreeTier = data.is_free_tier === true;
     if (remaining !== null && remaining <= 0) return { state: 'no_credits', reason: 'Your key is out of credits', isFreeTier, limitRemaining: 0 };
@@ -63,7 +65,7 @@ export function createModelService(config) {
     if (offered && Date.now() - offered.at < OFFER_TTL_MS) return offered.ids;
     const r = await fetch(`${config.openrouterUrl}/models`, { headers: key ? authHeaders(key) : {}, signal: AbortSignal.timeout(10000) });
     if (!r.ok) throw new Error(`models list answered ${r.status}`);
-    const json = await r.json();
+    const json = JSON.parse(await readCappedText(r, 16 * 1024 * 1024, 'OpenRouter sent a model list too long to read.'));
     offered = { ids: new Set((json.data ?? []).map((m) => m.id)), at: Date.now() };
     return offered.ids;
   }
@@ -71,13 +73,14 @@ export function createModelService(config) {
   // A failure that says something lasting about the model (no key, not offered) becomes its
   // state; a passing one (busy, host down) is kept as the last failure beside the state it had,
   // so one bad minute does not make a model unpickable.
-  function record(id, state, reason) {
+  function record(id, state, reason, failure = {}) {
     const previous = results.get(id) ?? { state: 'not_checked', reason: '' };
     const now = new Date().toISOString();
+    const lastFailure = { at: now, reason, ...failure };
     let entry;
     if (state === 'works') entry = { state, reason, checkedAt: now };
-    else if (state === null) entry = { ...previous, checkedAt: now, lastFailure: { at: now, reason } };
-    else entry = { state, reason, checkedAt: now, lastFailure: { at: now, reason } };
+    else if (state === null) entry = { ...previous, checkedAt: now, lastFailure };
+    else entry = { state, reason, checkedAt: now, lastFailure };
     if (entry.state === 'not_checked' && !entry.lastFailure) return entry;
     results.set(id, entry);
     return entry;
@@ -133,9 +136,13 @@ export function createModelService(config) {
     async test({ model: id, live }) {
       const started = Date.now();
       const model = requireModel(id);
+      // A passing failure (busy, host down) answers the model's standing state with the failure
+      // beside it, as the status does: one bad minute must not make the model unpickable.
       const finish = (state, reason, extra = {}) => {
-        const entry = record(model.id, extra.transient ? null : state, reason);
-        return { model: model.id, state, reason, ms: Date.now() - started, servedModel: extra.servedModel ?? null, supportsTools: extra.supportsTools ?? null, checkedAt: entry.checkedAt };
+        const entry = record(model.id, extra.transient ? null : state, reason, extra.failure);
+        const answer = { model: model.id, state, reason, ms: Date.now() - started, servedModel: extra.servedModel ?? null, supportsTools: extra.supportsTools ?? null, checkedAt: entry.checkedAt };
+        if (extra.transient) return { ...answer, state: entry.state, reason: entry.reason ?? '', lastFailure: entry.lastFailure };
+        return answer;
       };
       if (model.local) {
         const l = await local.refresh();
@@ -162,11 +169,16 @@ export function createModelService(config) {
       } catch (err) {
         if (!(err instanceof EngineError)) throw err;
         const lasting = FAILURE_STATE[err.code];
-        return finish(lasting ?? 'unavailable', err.message, { transient: !lasting });
+        return finish(lasting ?? 'unavailable', err.message, { transient: !lasting, failure: { code: err.code, ...(err.details ?? {}) } });
       }
     },
 
-    async saveKey(raw) {
+    // Saves run one at a time, in the order they came: the last one wins.
+    saveKey(raw) {
+      return keys.exclusive(() => this.saveKeyNow(raw));
+    },
+
+    async saveKeyNow(raw) {
       const key = typeof raw === 'string' ? raw.trim() : '';
       if (!key) {
         await keys.remove();
@@ -176,6 +188,11 @@ export function createModelService(config) {
       }
       if (key.length > 400 || /[\s\x00-\x1f]/.test(key)) {
         return { status: 400, body: { ok: false, rejected: true, error: 'key_rejected', message: 'That does not look like an OpenRouter key. Copy the whole key from OpenRouter and paste it again.', key: { state: 'rejected' } } };
+      }
+      // A request header carries Latin-1 only: a key with other characters could never be sent.
+      const foreign = [...key].find((ch) => ch.codePointAt(0) > 0xff);
+      if (foreign) {
+        return { status: 400, body: { ok: false, rejected: true, error: 'key_rejected', message: `That key has a character OpenRouter keys never contain ("${foreign}"), so it could never be sent. Copy the whole key from OpenRouter and paste it again.`, key: { state: 'rejected' } } };
       }
       const checked = await checkKey(key);
       if (checked.state === 'rejected') {
@@ -190,7 +207,7 @@ export function createModelService(config) {
 
     // Streams one chat completion. Failures come back as EngineError with a failure code; the
     // model's last result is kept for the status endpoint.
-    async chat({ model: id, messages, maxTokens = 1200, signal, onToken, temperature = 0.7, record: keep = true }) {
+    async chat({ model: id, messages, maxTokens = 1200, signal, onToken = () => {}, temperature = 0.7, record: keep = true }) {
       const model = requireModel(id);
       try {
         let result;
@@ -198,7 +215,8 @@ export function createModelService(config) {
           const l = local.current();
           if (!local.configured) throw new EngineError('local_unavailable', l.reason);
           result = await local.stream({ messages, maxTokens, signal, onToken, temperature });
-          result = { ...result, local: true };
+          // Whatever name the local server gives its model, the answer came from the local model.
+          result = { ...result, servedModel: model.id, local: true };
         } else {
           const key = await keys.get();
           if (!key) throw new EngineError('key_missing');
@@ -213,7 +231,7 @@ export function createModelService(config) {
         if (keep) record(model.id, 'works', '');
         return { ...result, model: model.id };
       } catch (err) {
-        if (keep && err instanceof EngineError) record(model.id, FAILURE_STATE[err.code] ?? null, err.message);
+        if (keep && err instanceof EngineError) record(model.id, FAILURE_STATE[err.code] ?? null, err.message, { code: err.code, ...(err.details ?? {}) });
         throw err;
       }
     },

@@ -69,13 +69,26 @@ function voiceMessages(voice, { lesson, stepIndex, history, context, image }) {
   return [{ role: 'system', content: system }, ...turns];
 }
 
+// The approved typefaces the page found on this computer: [{listed, installed: [names]}]. Checked
+// before the stream opens, so a badly shaped list is a 400, never a stream that dies silently.
+export function cleanOnMac(onMac) {
+  if (onMac === undefined || onMac === null) return [];
+  const bad = () => new EngineError('bad_request', 'onMac must be a list of {listed, installed: [family names]}.');
+  if (!Array.isArray(onMac)) throw bad();
+  return onMac.slice(0, 200).map((f) => {
+    if (!f || typeof f !== 'object' || typeof f.listed !== 'string') throw bad();
+    if (f.installed !== undefined && !(Array.isArray(f.installed) && f.installed.every((n) => typeof n === 'string'))) throw bad();
+    return { listed: f.listed.slice(0, 200), installed: (f.installed ?? []).slice(0, 50).map((n) => n.slice(0, 200)) };
+  });
+}
+
 export function extraContext({ attachments, onMac, state, stateProblem }) {
   const parts = [];
   if (Array.isArray(attachments) && attachments.length) {
-    parts.push(`Files the student attached:\n${attachments.slice(0, 3).map((f) => `- ${f?.name ?? 'file'}: ${[f?.kind, f?.pages && `${f.pages} pages`, f?.widthPx && `${f.widthPx}x${f.heightPx}px`, f?.dpi?.x && `${f.dpi.x} dpi`, f?.size && `${Math.round(f.size / 1024)} KB`].filter(Boolean).join(', ')}${f?.firstText ? `\n  text: ${String(f.firstText).slice(0, 1500)}` : ''}`).join('\n')}`);
+    parts.push(`Files the student attached:\n${attachments.slice(0, 3).filter((f) => f && typeof f === 'object').map((f) => `- ${f?.name ?? 'file'}: ${[f?.kind, f?.pages && `${f.pages} pages`, f?.widthPx && `${f.widthPx}x${f.heightPx}px`, f?.dpi?.x && `${f.dpi.x} dpi`, f?.size && `${Math.round(f.size / 1024)} KB`].filter(Boolean).join(', ')}${f?.firstText ? `\n  text: ${String(f.firstText).slice(0, 1500)}` : ''}`).join('\n')}`);
   }
   if (Array.isArray(onMac) && onMac.length) {
-    parts.push(`Approved typefaces installed on this Mac: ${onMac.map((f) => `${f?.listed} (${(f?.installed ?? []).join(', ')})`).join('; ')}`);
+    parts.push(`Approved typefaces installed on this Mac: ${onMac.map((f) => `${f.listed} (${f.installed.join(', ')})`).join('; ')}`);
   }
   if (state) parts.push(`The student's open InDesign document, as read just now: ${JSON.stringify(state).slice(0, 4000)}`);
   else if (stateProblem) parts.push(`The InDesign document could not be read: ${stateProblem}`);

@@ -7,7 +7,8 @@ import { streamErrorData } from '../http/stream-errors.mjs';
 import { createLessons } from './lessons.mjs';
 import { matchApproved } from './approved.mjs';
 import { evaluateChecks } from './doc-checks.mjs';
-import { runMentor, preflight, extraContext } from './mentor.mjs';
+import { runMentor, preflight, extraContext, cleanOnMac } from './mentor.mjs';
+import { log } from '../log.mjs';
 import { markPicture, planFromBrief, cleanPlan } from './mark-plan.mjs';
 
 export function studentRoutes({ models, indesign, lessons = createLessons() }) {
@@ -45,6 +46,8 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
         const { body } = ctx;
         const lesson = lessonFor(body);
         const model = models.requireModel(body.model);
+        const onMac = cleanOnMac(body.onMac);
+        if (body.attachments !== undefined && !Array.isArray(body.attachments)) throw new EngineError('bad_request', 'attachments must be a list of files.');
         let state = null;
         let stateProblem = null;
         if (body.includeState === true) {
@@ -55,8 +58,12 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
         try {
           const blocked = await preflight(models, model);
           if (blocked) { stream.send('error', { model: model.id, ...streamErrorData(blocked) }); return; }
-          const context = extraContext({ attachments: body.attachments, onMac: body.onMac, state, stateProblem });
+          const context = extraContext({ attachments: body.attachments, onMac, state, stateProblem });
           await runMentor({ models, stream, model, lesson, body, context });
+        } catch (err) {
+          // Once the stream is open, a failure still reaches the page as an error frame.
+          log.error('mentor stream failed:', err?.stack ?? String(err));
+          stream.send('error', { model: model.id, ...streamErrorData(err) });
         } finally {
           stream.end();
         }

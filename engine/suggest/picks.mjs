@@ -1,5 +1,7 @@
-// Reading the picks out of a model's answer and holding them to the user's library: a face the
-// model names that is not in the library never becomes a pick.
+// Reading the picks out of a model's answer and matching them to the user's library. A face the
+// model names that is not in the library still comes through, marked inLibrary: false, so the page
+// can say so and offer to find it.
+import { EngineError } from '../errors.mjs';
 export const PICKS_MARKER = 'PICKS:';
 const FENCE = '```';
 
@@ -76,15 +78,24 @@ function finite(v, lo, hi) {
   return typeof n === 'number' && Number.isFinite(n) ? Math.min(hi, Math.max(lo, n)) : null;
 }
 
+// More styles than any real family has: past this the library is not one a person built.
+export const MAX_STYLES_PER_FAMILY = 1000;
+
 export function indexLibrary(library) {
   const families = new Map();
   for (const face of Array.isArray(library) ? library : []) {
     if (!face || typeof face.family !== 'string' || !face.family.trim()) continue;
     const key = norm(face.family);
-    if (!families.has(key)) families.set(key, { family: face.family, styles: [] });
+    if (!families.has(key)) families.set(key, { family: face.family, styles: [], seen: new Set() });
     const style = typeof face.style === 'string' ? face.style : '';
     const entry = families.get(key);
-    if (style && !entry.styles.includes(style)) entry.styles.push(style);
+    if (style && !entry.seen.has(style)) {
+      entry.seen.add(style);
+      entry.styles.push(style);
+      if (entry.styles.length > MAX_STYLES_PER_FAMILY) {
+        throw new EngineError('too_many_styles', `The family ${face.family.slice(0, 80)} has more than ${MAX_STYLES_PER_FAMILY} styles; Typestead reads at most ${MAX_STYLES_PER_FAMILY} per family.`);
+      }
+    }
   }
   return families;
 }
@@ -93,13 +104,15 @@ export function picksFromAnswer(answer, families) {
   const json = extractJson(answer);
   const raw = Array.isArray(json?.suggestions) ? json.suggestions : Array.isArray(json?.picks) ? json.picks : Array.isArray(json) ? json : [];
   const picks = [];
-  const dropped = [];
+  const outside = [];
   for (const item of raw) {
     if (!item || typeof item.family !== 'string') continue;
+    if (!item.family.trim()) continue;
     const entry = families.get(norm(item.family));
-    if (!entry) { dropped.push(item.family); continue; }
+    if (!entry) outside.push(item.family);
     const wanted = norm(item.style);
-    const style = entry.styles.find((s) => norm(s) === wanted) ?? entry.styles.find((s) => /^regular$/i.test(s)) ?? entry.styles[0] ?? '';
+    const style = !entry ? (typeof item.style === 'string' ? item.style.trim().slice(0, 120) : '')
+      : entry.styles.find((s) => norm(s) === wanted) ?? entry.styles.find((s) => /^regular$/i.test(s)) ?? entry.styles[0] ?? '';
     const hints = {};
     if (item.axis_hints && typeof item.axis_hints === 'object') {
       for (const [tag, v] of Object.entries(item.axis_hints)) {
@@ -108,7 +121,8 @@ export function picksFromAnswer(answer, families) {
       }
     }
     picks.push({
-      family: entry.family,
+      family: entry ? entry.family : item.family.trim().slice(0, 120),
+      inLibrary: Boolean(entry),
       style,
       reason: typeof item.reason === 'string' ? item.reason.trim() : '',
       role: ROLES.has(item.role) ? item.role : 'solo',
@@ -118,5 +132,5 @@ export function picksFromAnswer(answer, families) {
     });
     if (picks.length === 3) break;
   }
-  return { picks, dropped };
+  return { picks, outside };
 }

@@ -6,8 +6,8 @@ const MAX_FAMILIES = 400;
 export function libraryDigest(families, brief) {
   const words = new Set(String(brief).toLowerCase().split(/[^a-z0-9]+/).filter((w) => w.length > 3));
   const all = [...families.values()];
-  const named = all.filter((f) => f.family.toLowerCase().split(/\s+/).some((w) => words.has(w)));
-  const rest = all.filter((f) => !named.includes(f)).sort((a, b) => a.family.localeCompare(b.family));
+  const named = new Set(all.filter((f) => f.family.toLowerCase().split(/\s+/).some((w) => words.has(w))));
+  const rest = all.filter((f) => !named.has(f)).sort((a, b) => a.family.localeCompare(b.family));
   const chosen = [...named, ...rest].slice(0, MAX_FAMILIES);
   const lines = chosen.map((f) => `- ${f.family}${f.styles.length ? ` (${f.styles.slice(0, 8).join(', ')}${f.styles.length > 8 ? ', …' : ''})` : ''}`);
   const more = all.length - chosen.length;
@@ -23,9 +23,9 @@ export function suggestMessages({ brief, intent, families, image }) {
       : 'Intent: read first. The type should disappear so the words land; legibility comes first.',
     'Write your reasoning for the user first: plain prose, under 180 words, no headings, no lists of more than three items. Name the letterform features you are weighing (x-height, contrast, apertures, terminals, width).',
     `Then write a line that begins with ${PICKS_MARKER} followed by JSON only, in this shape:`,
-    '{"suggestions":[{"family":"<exact family name from the library>","style":"<one of its styles>","reason":"<one sentence>","role":"heading|body|solo","tracking":0.0,"leading":1.2,"axis_hints":{"wght":400}}]}',
-    'Give three suggestions. Family names must be copied exactly from the library list. tracking is in em (for example -0.01 or 0.05); leading is a multiple of the size; axis_hints only for variable axes, or {}.',
-    'If a perfect fit is missing from the library you may name it in your prose, but every JSON suggestion must come from the library.',
+    '{"suggestions":[{"family":"<exact family name>","style":"<one of its styles>","reason":"<one sentence>","role":"heading|body|solo","tracking":0.0,"leading":1.2,"axis_hints":{"wght":400}}]}',
+    'Give three suggestions. Prefer the library and copy its family names exactly. tracking is in em (for example -0.01 or 0.05); leading is a multiple of the size; axis_hints only for variable axes, or {}.',
+    'When the brief asks for a face outside the library, or one fits clearly better, you may suggest it by its exact published family name; the user can look for it.',
   ].join('\n');
   const text = `Brief:\n${brief || '(no words, only a picture)'}\n\nThe user's library:\n${libraryDigest(families, brief) || '(empty)'}`;
   const content = image ? [{ type: 'text', text }, { type: 'image_url', image_url: { url: image } }] : text;

@@ -5,7 +5,6 @@ import { openEventStream } from '../http/sse.mjs';
 import { streamErrorData, isAbort } from '../http/stream-errors.mjs';
 import { createAnswerFilter, indexLibrary, picksFromAnswer, visibleText } from './picks.mjs';
 import { suggestMessages } from './prompt.mjs';
-import { log } from '../log.mjs';
 
 export function parseSuggestBody(body) {
   const brief = typeof body.brief === 'string' ? body.brief.slice(0, 40000) : '';
@@ -33,8 +32,7 @@ export function suggestRoute(models) {
         onToken: (piece) => filter.push(piece),
       });
       filter.flush();
-      const { picks, dropped } = picksFromAnswer(result.text, families);
-      if (dropped.length) log.info(`suggest: ${dropped.length} pick(s) outside the library left out`);
+      const { picks } = picksFromAnswer(result.text, families);
       stream.send('complete', {
         suggestions: { suggestions: picks },
         text: visibleText(result.text),

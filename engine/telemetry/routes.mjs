@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { KB, reply } from '../http/router.mjs';
 import { createJsonlLog } from './jsonl-log.mjs';
 import { log } from '../log.mjs';
+import { diskError } from '../errors.mjs';
 
 const text = (v, max) => (typeof v === 'string' ? v.slice(0, max) : typeof v === 'number' ? String(v) : undefined);
 
@@ -19,7 +20,7 @@ export function cleanEvent(body) {
 }
 
 export function cleanReport(body) {
-  const actions = Array.isArray(body.lastActions) ? body.lastActions.slice(-50).map((a) => ({ ts: a?.ts, kind: text(a?.kind, 80), detail: text(a?.detail, 200), route: text(a?.route, 200) })) : [];
+  const actions = Array.isArray(body.lastActions) ? body.lastActions.slice(-50).map((a) => ({ ts: Number.isFinite(a?.ts) ? a.ts : text(a?.ts, 40), kind: text(a?.kind, 80), detail: text(a?.detail, 200), route: text(a?.route, 200) })) : [];
   const error = body.error && typeof body.error === 'object' ? body.error : {};
   const env = body.env && typeof body.env === 'object' ? body.env : {};
   const ctx = body.installContext && typeof body.installContext === 'object' ? body.installContext : undefined;
@@ -53,7 +54,7 @@ export function telemetryRoutes(config) {
       method: 'POST', path: '/api/telemetry/event', limit: 16 * KB,
       handler: async ({ body }) => {
         const record = { receivedAt: new Date().toISOString(), ...cleanEvent(body) };
-        await events.append(record);
+        await events.append(record).catch((err) => { throw diskError(err, config.dataDir); });
         forward('event', record);
         return reply(202, { ok: true });
       },
@@ -63,7 +64,7 @@ export function telemetryRoutes(config) {
       handler: async ({ body }) => {
         const id = randomUUID();
         const record = { id, receivedAt: new Date().toISOString(), ...cleanReport(body) };
-        await reports.append(record);
+        await reports.append(record).catch((err) => { throw diskError(err, config.dataDir); });
         forward('report', record);
         return { ok: true, id };
       },

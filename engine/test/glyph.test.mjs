@@ -2,6 +2,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startEngine, startFakeProvider, json, withKey } from './helpers.mjs';
 import { rulesMoves } from '../glyph/rules.mjs';
+import { cleanMoves } from '../glyph/assistant.mjs';
+import { writeCompanion } from './fakes/companion.mjs';
 
 let provider;
 before(async () => { provider = await startFakeProvider(); });
@@ -76,6 +78,45 @@ test('the full pass asks the model and keeps only moves the dials understand', a
     provider.state.behaviour = () => ({ tokens: ['I would rather not.'] });
     const empty = await json(engine, '/api/glyph-design', { body: { intent: 'make it feel like a rainy afternoon', letter: 'g', params, history: [] } });
     assert.equal(empty.body.modelProblem.code, 'no_moves');
+  } finally { await engine.close(); }
+});
+
+test('cleaning keeps only moves a dial can take', () => {
+  const cases = [
+    ['set with a number', { axis: 'weight', direction: 'set', value: 0.2 }, { value: 0.2 }],
+    ['set with numeric text', { axis: 'weight', direction: 'set', value: ' 0.15 ' }, { value: 0.15 }],
+    ['set with null', { axis: 'weight', direction: 'set', value: null }, null],
+    ['set with empty text', { axis: 'width', direction: 'set', value: '' }, null],
+    ['set with true', { axis: 'slant', direction: 'set', value: true }, null],
+    ['set with a word', { axis: 'slant', direction: 'set', value: 'lots' }, null],
+    ['set with infinity', { axis: 'slant', direction: 'set', value: Infinity }, null],
+    ['up carries no value', { axis: 'contrast', direction: 'up', value: 'x' }, { value: null }],
+    ['terminal serif', { axis: 'terminal', direction: 'set', value: 'Serif terminals' }, { value: 'serif' }],
+    ['terminal sans-serif is flat', { axis: 'terminal', direction: 'set', value: 'sans-serif' }, { value: 'flat' }],
+    ['terminal without serifs is flat', { axis: 'terminal', direction: 'set', value: 'without serifs' }, { value: 'flat' }],
+    ['terminal slab serif', { axis: 'terminal', direction: 'set', value: 'slab serif' }, { value: 'slab' }],
+    ['terminal nonsense', { axis: 'terminal', direction: 'set', value: 'sparkly' }, null],
+    ['unknown axis', { axis: 'sparkle', direction: 'up' }, null],
+    ['unknown preset', { axis: 'preset', direction: 'set', value: 'blackletter' }, null],
+  ];
+  for (const [name, move, expected] of cases) {
+    const [out] = cleanMoves([move]);
+    if (expected === null) assert.equal(out, undefined, name);
+    else assert.equal(out?.value, expected.value, name);
+  }
+  assert.equal(cleanMoves(Array.from({ length: 20 }, () => ({ axis: 'weight', direction: 'up' }))).length, 6, 'at most six moves');
+});
+
+test('an on-device answer, asked without a token callback, comes back with the model\'s id as via', async () => {
+  const companion = await writeCompanion({ respond: '{"moves":[{"axis":"weight","direction":"up","amount":"some"}],"reason":"Heavier stems."}' });
+  const engine = await startEngine({ fmBin: companion });
+  try {
+    assert.equal((await json(engine, '/api/glyph-design/status')).body.tier, 'on-device');
+    const r = await json(engine, '/api/glyph-design', { body: { intent: 'make the stems heavier and darker', letter: 'n', params, history: [] } });
+    assert.equal(r.body.via, 'apple/on-device');
+    assert.equal(r.body.model, 'apple/on-device');
+    assert.deepEqual(r.body.moves.map((m) => m.axis), ['weight']);
+    assert.equal(r.body.modelProblem, null);
   } finally { await engine.close(); }
 });
 

@@ -32,7 +32,7 @@ async function fakeGoogle() {
 
 test('the catalogue comes through without its ")]}\'" prefix and is served from disk while the upstream is down', async () => {
   const google = await fakeGoogle();
-  const settings = { googleFontsMetadataUrl: `${google.url}/metadata/fonts`, googleFontsCssUrl: `${google.url}/css2` };
+  const settings = { googleFontsMetadataUrl: `${google.url}/metadata/fonts`, googleFontsCssUrl: `${google.url}/css2`, googleFontsFileOrigins: [google.url] };
   const engine = await startEngine(settings);
   try {
     const first = await api(engine, '/api/google-fonts/catalog');
@@ -61,7 +61,7 @@ test('with neither the upstream nor a saved copy, the catalogue answers a clear 
 
 test('a font file is fetched through the stylesheet, Latin subset first, and kept for offline use', async () => {
   const google = await fakeGoogle();
-  const settings = { googleFontsMetadataUrl: `${google.url}/metadata/fonts`, googleFontsCssUrl: `${google.url}/css2` };
+  const settings = { googleFontsMetadataUrl: `${google.url}/metadata/fonts`, googleFontsCssUrl: `${google.url}/css2`, googleFontsFileOrigins: [google.url] };
   const engine = await startEngine(settings);
   try {
     const r = await api(engine, `/api/google-fonts/blob?family=${encodeURIComponent('Roboto Flex')}&variant=${encodeURIComponent('variable:opsz,wght@8..144,100..1000')}`);

@@ -2,7 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
-import { startEngine, startFakeProvider, json, UNREACHABLE } from './helpers.mjs';
+import { startEngine, startFakeProvider, json, api, UNREACHABLE } from './helpers.mjs';
 
 let provider;
 before(async () => { provider = await startFakeProvider(); });
@@ -82,7 +82,7 @@ test('the key is saved, replaced and removed, kept in a file only the user can r
   try {
     const saved = await json(engine, '/api/settings/model-key', { body: { key: KEY } });
     assert.equal(saved.body.ok, true);
-    assert.equal(saved.body.key.masked, 'sk-or-v1-…1111');
+    assert.equal(saved.body.key.masked, 'sk-o…1111');
     assert.ok(!JSON.stringify(saved.body).includes(KEY));
     const file = path.join(engine.dataDir, 'secrets', 'openrouter-key');
     assert.equal((await fs.stat(file)).mode & 0o777, 0o600);
@@ -124,13 +124,19 @@ test('model tests: quick checks the key and the offer, live runs one tiny comple
     assert.equal(live.body.state, 'works');
     assert.equal(live.body.servedModel, 'google/gemini-2.5-flash-preview');
 
-    provider.state.behaviour = () => ({ status: 429 });
-    const busy = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash', live: true } });
-    assert.equal(busy.body.state, 'unavailable');
-    const status = await json(engine, '/api/models/status');
-    const entry = status.body.models['google/gemini-2.5-flash'];
-    assert.equal(entry.state, 'works', 'a busy minute does not make the model unpickable');
-    assert.ok(entry.lastFailure.reason.length > 0);
+    // A passing failure answers the standing state with the failure beside it, in the test's answer
+    // and in the status alike: a busy minute does not make the model unpickable.
+    for (const [plan, code] of [[{ status: 429, retryAfter: 30 }, 'rate_limited'], [{ status: 502 }, 'provider_unavailable']]) {
+      provider.state.behaviour = () => plan;
+      const busy = await json(engine, '/api/models/test', { body: { model: 'google/gemini-2.5-flash', live: true } });
+      assert.equal(busy.body.state, 'works', code);
+      assert.equal(busy.body.lastFailure.code, code);
+      assert.ok(busy.body.lastFailure.reason.length > 0);
+      assert.equal(busy.body.lastFailure.retryAfterSeconds, plan.retryAfter);
+      const entry = (await json(engine, '/api/models/status')).body.models['google/gemini-2.5-flash'];
+      assert.equal(entry.state, 'works', code);
+      assert.deepEqual(entry.lastFailure, busy.body.lastFailure);
+    }
 
     await json(engine, '/api/settings/model-key', { body: { key: '' } });
     assert.deepEqual(Object.keys((await json(engine, '/api/models/status')).body.models), ['apple/on-device'], 'results with the old key are forgotten');
@@ -189,4 +195,98 @@ test('free-until models count until the end of their day; editions filter the li
   assert.ok(!loadCatalogue({ file, edition: 'student' }).list(nextDay).models.some((m) => m.id === 'today/model'));
   const full = loadCatalogue({ file, edition: 'full' }).list(lateToday);
   assert.ok(full.models.some((m) => m.id === 'full/only'));
+});
+
+test('the mask shows at most four characters from each end and never more than a third', async () => {
+  const { maskKey } = await import('../models/keystore.mjs');
+  for (const [key, masked] of [
+    ['sk-or-v1-0123456789abcdef0123456789abcdef', 'sk-o…cdef'],
+    ['sk-or-v1-abcd', 'sk…cd'],
+    ['abcdefghi', 'a…hi'],
+    ['abcde', '••••'],
+    ['', ''],
+  ]) {
+    assert.equal(maskKey(key), masked, key);
+    const shown = masked.replace(/[…•]/g, '');
+    assert.ok(shown.length <= Math.floor(key.length / 3), `${key} shows ${shown.length}`);
+  }
+});
+
+test('keys that could never be sent, or are not keys, are refused at save with a reason', async () => {
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    for (const [name, key] of [['Cyrillic letters', 'sk-or-v1-ключ0123456789abcdef'], ['an emoji', 'sk-or-v1-0123456789🙂abcdef'], ['a space inside', 'sk-or-v1-0123 456789'], ['too long', `sk-or-v1-${'a'.repeat(500)}`]]) {
+      const r = await json(engine, '/api/settings/model-key', { body: { key } });
+      assert.equal(r.status, 400, name);
+      assert.equal(r.body.error, 'key_rejected', name);
+      assert.ok(r.body.message.endsWith('paste it again.'), name);
+    }
+    assert.equal((await json(engine, '/api/health')).body.hasKey, false);
+    assert.ok(!provider.requests.some((q) => q.url.endsWith('/key') && /ключ|🙂/.test(JSON.stringify(q.headers))));
+  } finally { await engine.close(); }
+});
+
+test('overlapping saves all answer truthfully, the last one wins, and no temporary file is left', async () => {
+  provider.state.keyAnswer = { status: 200, body: { data: {} } };
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const keys = Array.from({ length: 20 }, (_, i) => `sk-or-v1-overlap${String(i).padStart(2, '0')}abcdefabcdef0123`);
+    const answers = await Promise.all(keys.map((key) => json(engine, '/api/settings/model-key', { body: { key } })));
+    assert.deepEqual(answers.map((a) => a.status), keys.map(() => 200));
+    const dir = path.join(engine.dataDir, 'secrets');
+    assert.equal(await fs.readFile(path.join(dir, 'openrouter-key'), 'utf8'), keys.at(-1));
+    assert.deepEqual(await fs.readdir(dir), ['openrouter-key']);
+  } finally { await engine.close(); }
+});
+
+test('a secrets folder made earlier with loose rights is tightened', async () => {
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    const dir = path.join(engine.dataDir, 'secrets');
+    await fs.mkdir(dir, { mode: 0o755 });
+    await fs.chmod(dir, 0o755);
+    assert.equal((await json(engine, '/api/settings/model-key', { body: { key: KEY } })).status, 200);
+    assert.equal((await fs.stat(dir)).mode & 0o777, 0o700);
+  } finally { await engine.close(); }
+});
+
+test('a key the provider quotes back reaches no answer and no log line', async () => {
+  // Not shaped like an OpenRouter key, so only the engine's knowledge of it can hide it.
+  const key = 'tk-QUOTEDKEY-0123456789abcdefXYZ';
+  const quoting = `key refused: Bearer ${key}.`;
+  const lines = [];
+  const { log } = await import('../log.mjs');
+  const saved = { quiet: log.quiet, sink: log.sink };
+  Object.assign(log, { quiet: false, sink: (_stream, line) => lines.push(line) });
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  const answers = [];
+  const keep = async (p, body) => {
+    const r = await api(engine, p, body === undefined ? {} : { body });
+    answers.push(await r.text());
+  };
+  try {
+    // The key check refuses the key while quoting it, at save and later at a test and the status.
+    provider.state.keyAnswer = { status: 401, body: { error: { message: quoting } } };
+    await keep('/api/settings/model-key', { key });
+    provider.state.keyAnswer = { status: 200, body: { data: {} } };
+    await keep('/api/settings/model-key', { key });
+    provider.state.keyAnswer = { status: 403, body: { error: { message: quoting } } };
+    await keep('/api/models/test', { model: 'google/gemini-2.5-flash' });
+    await keep('/api/models/status');
+    provider.state.keyAnswer = { status: 200, body: { data: {} } };
+    // Chat errors, before and inside the stream.
+    for (const plan of [{ status: 401, message: quoting }, { status: 429, message: quoting }, { status: 500, message: quoting }, { tokens: ['Hi'], errorFrame: { code: 502, message: quoting } }]) {
+      provider.state.behaviour = () => plan;
+      await keep('/api/suggest', { brief: 'x', library: [], model: 'google/gemini-2.5-flash' });
+      await keep('/api/models/test', { model: 'google/gemini-2.5-flash', live: true });
+      await keep('/api/models/status');
+    }
+  } finally {
+    provider.state.behaviour = null;
+    provider.state.keyAnswer = { status: 200, body: { data: {} } };
+    await engine.close();
+    Object.assign(log, saved);
+  }
+  assert.ok(answers.some((a) => a.includes('[secret]')), 'the provider\'s words did come through, scrubbed');
+  for (const text of [...answers, ...lines]) assert.ok(!text.includes(key.slice(3, -3)), `the key appeared in: ${text.slice(0, 300)}`);
 });

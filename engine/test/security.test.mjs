@@ -38,6 +38,7 @@ for (const [tokenName, token] of Object.entries(tokens)) {
           assert.equal(r.status, 200);
           assert.ok(Array.isArray(JSON.parse(r.text).models));
           if (origin) assert.equal(r.headers['access-control-allow-origin'], origin);
+          assert.equal(r.headers['access-control-allow-credentials'], origin ? 'true' : undefined, 'credentials are allowed for our own origins only');
         } else {
           assert.ok([401, 403].includes(r.status), `status ${r.status}`);
           const { error } = JSON.parse(r.text);
@@ -45,14 +46,15 @@ for (const [tokenName, token] of Object.entries(tokens)) {
           assert.equal(error, expected);
           assert.notEqual(r.headers['access-control-allow-origin'], '*');
           if (origin && expected === 'forbidden_origin') assert.equal(r.headers['access-control-allow-origin'], undefined);
+          if (expected === 'forbidden_origin') assert.equal(r.headers['access-control-allow-credentials'], undefined);
         }
       });
     }
   }
 }
 
-test('the development server may forward with its own host name, other ports may not', async () => {
-  for (const [host, status] of [['localhost:5175', 200], ['127.0.0.1:5175', 200], ['localhost:3000', 403], ['localhost', 403]]) {
+test('only the engine\'s own host and port pass, the development server\'s port included', async () => {
+  for (const [host, status] of [[`localhost:${engine.port}`, 200], ['localhost:5175', 403], ['127.0.0.1:5175', 403], ['localhost:3000', 403], ['localhost', 403]]) {
     const r = await raw(engine.port, { path: '/api/models', headers: { host, 'x-typestead-token': engine.token, origin: 'http://localhost:5175' } });
     assert.equal(r.status, status, host);
   }
@@ -85,9 +87,11 @@ for (const [name, origin, allowed] of [
       assert.equal(r.status, 204);
       assert.equal(r.headers['access-control-allow-origin'], origin);
       assert.match(r.headers['access-control-allow-headers'], /x-typestead-token/);
+      assert.equal(r.headers['access-control-allow-credentials'], 'true');
     } else {
       assert.equal(r.status, 403);
       assert.equal(r.headers['access-control-allow-origin'], undefined);
+      assert.equal(r.headers['access-control-allow-credentials'], undefined);
     }
   });
 }

@@ -147,6 +147,38 @@ test('an unknown assignment is refused before any stream starts', async () => {
   assert.equal(r.body.error, 'unknown_assignment');
 });
 
+test('a badly shaped onMac or attachments list is refused before the stream opens', async () => {
+  for (const [name, extra] of [
+    ['installed not a list', { onMac: [{ listed: 'Garamond', installed: 5 }] }],
+    ['an entry that is not an object', { onMac: ['Garamond'] }],
+    ['onMac not a list', { onMac: { listed: 'Garamond' } }],
+    ['attachments not a list', { attachments: 'poem.pdf' }],
+  ]) {
+    const r = await json(engine, '/api/student/mentor', { body: { assignmentId: firstReady().id, model: 'google/gemini-2.5-flash', messages: [{ role: 'student', text: 'hi there' }], ...extra } });
+    assert.equal(r.status, 400, name);
+    assert.equal(r.body.error, 'bad_request', name);
+  }
+  provider.state.behaviour = () => ({ tokens: ['Fine.'] });
+  const good = await mentor({ onMac: [{ listed: 'Garamond', installed: ['EB Garamond'] }] });
+  assert.equal(good.at(-1).event, 'complete');
+  const sent = provider.chatRequests().at(-1);
+  assert.match(sent.body.messages[0].content, /Garamond \(EB Garamond\)/);
+});
+
+test('a failure after the mentor stream opened still ends in an error frame', async () => {
+  // A document reading that cannot be written out fails after the stream is open.
+  const cyclic = { document: { name: 'loop.indd' } };
+  cyclic.document.self = cyclic;
+  const indesign = { status: async () => ({}), inspect: async () => ({ ok: true, state: cyclic }), launch: async () => ({}), authorize: async () => ({}) };
+  const withDoc = await startEngine({ openrouterUrl: provider.url, indesign });
+  try {
+    await json(withDoc, '/api/settings/model-key', { body: { key: 'sk-or-v1-0123456789abcdef0123456789abcdef' } });
+    const frames = await mentor({ includeState: true }, withDoc);
+    assert.equal(frames.at(-1).event, 'error');
+    assert.ok(frames.at(-1).data.message.length > 10);
+  } finally { await withDoc.close(); }
+});
+
 test('approved families are matched against the installed ones', async () => {
   const listed = courses.get('ty110').approvedFamilies;
   assert.ok(listed.length >= 4);

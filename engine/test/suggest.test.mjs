@@ -31,7 +31,7 @@ test('the frame writer gives event, data lines and a blank line, byte for byte',
   assert.equal(formatFrame('bad\nname', {}), 'event: badname\ndata: {}\n\n');
 });
 
-test('tokens stream as they come, picks come from the library only', async () => {
+test('tokens stream as they come; picks match the library, and one outside it comes through marked', async () => {
   const answer = 'Inter keeps the page quiet.\nGaramond adds warmth.\n' +
     'PICKS: {"suggestions":[{"family":"inter","style":"bold","reason":"heads","role":"heading","tracking":-0.01,"leading":1.1,"axis_hints":{"wght":650}},' +
     '{"family":"Helvetica Neue","style":"Regular","reason":"not here","role":"body"},' +
@@ -43,9 +43,9 @@ test('tokens stream as they come, picks come from the library only', async () =>
   assert.equal(tokens, 'Inter keeps the page quiet.\nGaramond adds warmth.\n', 'the machine part never reaches the reader');
   const complete = frames.at(-1);
   assert.equal(complete.event, 'complete');
-  assert.deepEqual(complete.data.suggestions.suggestions.map((p) => [p.family, p.style, p.role]), [['Inter', 'Bold', 'heading'], ['EB Garamond', 'Italic', 'body']]);
+  assert.deepEqual(complete.data.suggestions.suggestions.map((p) => [p.family, p.style, p.role, p.inLibrary]), [['Inter', 'Bold', 'heading', true], ['Helvetica Neue', 'Regular', 'body', false], ['EB Garamond', 'Italic', 'body', true]]);
   assert.deepEqual(complete.data.suggestions.suggestions[0].axis_hints, { wght: 650 });
-  assert.equal(complete.data.suggestions.suggestions[1].leading, 3, 'leading is held to a sane range');
+  assert.equal(complete.data.suggestions.suggestions[2].leading, 3, 'leading is held to a sane range');
   assert.equal(complete.data.model, 'google/gemini-2.5-flash');
   assert.equal(complete.data.servedModel, 'google/gemini-2.5-flash-001');
   assert.equal(complete.data.finish, 'stop');
@@ -53,6 +53,7 @@ test('tokens stream as they come, picks come from the library only', async () =>
   assert.equal(complete.data.warning, null);
   const sent = provider.requests.find((r) => r.url.endsWith('/chat/completions'));
   assert.equal(sent.body.stream, true);
+  assert.doesNotMatch(sent.body.messages[0].content, /must come from the library/, 'the prompt does not forbid faces outside the library');
   assert.match(sent.headers.authorization, /^Bearer sk-or-v1-/);
 });
 
@@ -76,6 +77,13 @@ for (const [status, code] of [[401, 'key_rejected'], [402, 'no_credits'], [404, 
     assert.ok(frames[0].data.message.length > 5);
   });
 }
+
+test('a rate limit with a time passes the wait on', async () => {
+  provider.state.behaviour = () => ({ status: 429, retryAfter: 3 });
+  const { frames } = await suggest({});
+  assert.equal(frames[0].data.code, 'rate_limited');
+  assert.equal(frames[0].data.retryAfterSeconds, 3);
+});
 
 test('a stream cut short ends in an error, never a complete', async () => {
   provider.state.behaviour = () => ({ tokens: ['Some ', 'words that go on'], cutAfter: 2, delayMs: 30 });
