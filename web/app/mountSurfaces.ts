@@ -19,3 +19,5 @@ registerLazySurface('visionChat', () => import('../vision/VisionChat'));
 registerLazySurface('glyphStudio', () => import('../glyphs/studio/GlyphEditor'));
 registerLazySurface('coachTour', () => import('../vision/CoachTour'));
 registerLazySurface('colorLab', () => import('../colorlab/ColorLab'));
+// The update banner checks only inside the shell; in a browser it renders nothing.
+registerLazySurface('updateNotice', () => import('../mentor/update/UpdateNotice'));

@@ -22,3 +22,6 @@ export const OPENROUTER_KEY_PREFIX = 'sk-or-v1-';
 
 /** The web font catalogue's search page; the family name is appended. */
 export const GOOGLE_FONTS_SEARCH_URL = env.VITE_TYPESTEAD_FONTS_SEARCH || 'https://fonts.google.com/?query=';
+
+/** Where a student downloads the newest Linux archive by hand when an update does not install. */
+export const UPDATE_FALLBACK_URL: string = env.VITE_TYPESTEAD_UPDATE_FALLBACK_URL || '';

@@ -5,11 +5,16 @@ export interface TypesteadShell {
   listen(event: string, cb: (payload: unknown) => void): () => void;
   deepLinks: { current(): Promise<string[]>; onOpen(cb: (urls: string[]) => void): () => void };
   updater: {
+    /** A newer signed release, or null when this is the newest. */
     check(): Promise<unknown>;
-    downloadAndInstall(onProgress?: (p: { downloaded: number; total: number | null }) => void): Promise<void>;
+    /** Downloads, verifies and installs the release the last check found; progress comes as events. */
+    downloadAndInstall(onProgress?: (event: UpdateProgress) => void): Promise<void>;
   };
   restart(): Promise<void>;
 }
+
+/** The updater's download events: the size once (null when the server did not say), then each chunk. */
+export type UpdateProgress = { kind: 'Started'; contentLength: number | null } | { kind: 'Progress'; chunkLength: number };
 
 declare global {
   interface Window {

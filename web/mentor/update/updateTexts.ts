@@ -1,0 +1,40 @@
+// What the update banner says. The sentences that tell the student what to do on their system name
+// what works on Linux, where this build runs.
+
+export const UPDATE_TEXTS = {
+  permission: 'Linux would not let Typestead Student replace itself where it is installed.',
+  manualStep: 'You can download the newest version and run its install script.',
+} as const;
+
+const REASONS: ReadonlyArray<{ words: RegExp; reason: string }> = [
+  { words: /signature/i, reason: "the download did not carry Typestead's signature, so it was not installed." },
+  { words: /no space|not enough (free )?(disk )?space|disk (is )?full|enospc|quota/i, reason: 'there is not enough free disk space for the update.' },
+  { words: /permission|denied|read-only|eacces|eperm/i, reason: UPDATE_TEXTS.permission },
+  {
+    words: /network|connect|timeout|timed out|dns|offline|request/i,
+    reason: 'the download could not finish. Check your internet connection.',
+  },
+];
+
+/** The reason shown for an install error, chosen by the words of its message. */
+export function failureReason(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error ?? '');
+  return REASONS.find((r) => r.words.test(message))?.reason ?? 'something went wrong while installing.';
+}
+
+/** "Downloading the update…" with a whole percentage once the size is known (and not zero). */
+export function progressText(received: number, contentLength: number | null): string {
+  if (!contentLength || contentLength <= 0 || !Number.isFinite(contentLength)) return 'Downloading the update…';
+  return `Downloading the update… ${Math.min(100, Math.round((received / contentLength) * 100))}%`;
+}
+
+export function readyText(version: string): string {
+  return `A new version of Typestead Student is ready (${version}). Updating takes about a minute and keeps your work.`;
+}
+
+export function failedText(reason: string): string {
+  return `The update did not install: ${reason} ${UPDATE_TEXTS.manualStep}`;
+}
+
+export const RESTARTING_TEXT = 'Update installed. Typestead Student is restarting.';
+export const REOPEN_TEXT = 'Update installed. Typestead Student could not restart itself: close it and open it again to use the new version.';
