@@ -124,9 +124,10 @@ if (scanHome) {
   await writeFile(scanProbe, readFileSync(join(here, 'scan-probe.js'), 'utf8'));
   const scan = (await withShell({ probe: scanProbe, home: scanHome, last: (m) => m.kind === 'scan', timeoutMs: 600000 }))
     .reports.find((m) => m.kind === 'scan');
-  console.log(`\nscan_fonts through the bridge: ${scan.faces} faces, ${(scan.bytes / MiB).toFixed(1)} MB of JSON`);
-  console.log(`  typestead-invoke scan_fonts (scan and JSON, no page)   ${nativeMs.toFixed(0)} ms`);
-  console.log(`  page: invoke to answer                                ${scan.invokeMs.toFixed(0)} ms`);
-  console.log(`  page: longest gap between frames while it arrived     ${scan.longestFrameMs.toFixed(1)} ms (a frame is 16.7 ms)`);
-  console.log(`  page: JSON.parse of the answer alone                  ${scan.parseMs.toFixed(1)} ms`);
+  console.log(`\nthe library scan read by the page: ${scan.command.faces} faces, ${(scan.command.bytes / MiB).toFixed(1)} MB as JSON`);
+  console.log(`  typestead-invoke scan_fonts (scan and JSON, no page)       ${nativeMs.toFixed(0)} ms`);
+  console.log(`  ${''.padEnd(56)} ${'whole'.padStart(8)} ${'longest frame'.padStart(14)}`);
+  console.log(`  ${'scan_fonts through the bridge (one JSON text)'.padEnd(56)} ${scan.command.ms.toFixed(0).padStart(5)} ms ${scan.command.longestFrameMs.toFixed(1).padStart(11)} ms`);
+  console.log(`  ${'/library-scan route, lines parsed in slices'.padEnd(56)} ${scan.lines.ms.toFixed(0).padStart(5)} ms ${scan.lines.longestFrameMs.toFixed(1).padStart(11)} ms`);
+  console.log('  (a frame is 16.7 ms)');
 }

@@ -1,5 +1,5 @@
 // Injected by the font-bytes benchmark: for each face, times bytes → registered FontFace by three
-// routes, each the same steps after the bytes arrive (Blob → ArrayBuffer → FontFace → load → add):
+// routes, each ending the same way (ArrayBuffer → FontFace → load → add), as the page registers:
 //   route: the shell's binary font route, as the page's loader uses it
 //   floor: a fetch of the same bytes from the embedded assets
 //   json:  the load_font_bytes command's JSON array of numbers (the former path)
@@ -14,10 +14,10 @@
     route: async (c) => {
       const response = await fetch(`/font/${encodeURIComponent(c.id)}`, { headers: { 'X-Typestead-Font': '1' }, cache: 'no-store' });
       if (!response.ok) throw new Error(await response.text());
-      return response.blob();
+      return response.arrayBuffer();
     },
-    floor: async (c) => (await fetch(c.asset, { cache: 'no-store' })).blob(),
-    json: async (c) => new Blob([Uint8Array.from(await window.typesteadShell.invoke('load_font_bytes', { id: c.id }))], { type: 'font/otf' }),
+    floor: async (c) => (await fetch(c.asset, { cache: 'no-store' })).arrayBuffer(),
+    json: async (c) => Uint8Array.from(await window.typesteadShell.invoke('load_font_bytes', { id: c.id })).buffer,
   };
   let serial = 0;
   try {
@@ -29,7 +29,7 @@
           await sleep(run === 0 ? 1500 : 300);
           const start = Date.now();
           const t0 = performance.now();
-          const bytes = await (await routes[name](c)).arrayBuffer();
+          const bytes = await routes[name](c);
           const face = new FontFace(`bench-${serial++}`, bytes);
           await face.load();
           document.fonts.add(face);

@@ -1,34 +1,64 @@
-// Injected by the font-bytes benchmark: once the library has filled, asks for the scan again and
-// measures what its JSON answer costs the page: the longest gap between animation frames while
-// the answer arrives, and JSON.parse of the same text alone.
+// Injected by the font-bytes benchmark: once the library has filled, reads the scan again both
+// ways and measures what each costs the page: the longest gap between animation frames while the
+// answer arrives and is read, and the whole time.
+//   command: scan_fonts through the bridge, one JSON text
+//   lines:   the shell's /library-scan route, read as the page's loader reads it (lines parsed in
+//            slices of at most 6 ms, the frame given back between slices)
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const statusText = () => document.querySelector('[data-testid="status-line"]')?.textContent ?? '';
-  try {
-    while (!/ on file · native scan/.test(statusText())) await sleep(100);
-    await sleep(1500);
-    let longest = 0;
+  const watchFrames = () => {
+    const watch = { longest: 0, on: true };
     let last = performance.now();
-    let watching = true;
     const frame = (now) => {
-      longest = Math.max(longest, now - last);
+      watch.longest = Math.max(watch.longest, now - last);
       last = now;
-      if (watching) requestAnimationFrame(frame);
+      if (watch.on) requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
-    await sleep(500);
-    longest = 0;
-    const t0 = performance.now();
-    const records = await window.typesteadShell.invoke('scan_fonts');
-    const invokeMs = performance.now() - t0;
+    return watch;
+  };
+  const readLines = async () => {
+    const response = await fetch('/library-scan', { headers: { 'X-Typestead-Font': '1' }, cache: 'no-store' });
+    const reader = response.body.getReader();
+    const decoder = new TextDecoder();
+    const records = [];
+    let pending = '';
+    let sliceStart = performance.now();
+    for (;;) {
+      const { done, value } = await reader.read();
+      const text = pending + (done ? decoder.decode() + '\n' : decoder.decode(value, { stream: true }));
+      let from = 0;
+      for (let end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
+        if (end > from) records.push(JSON.parse(text.slice(from, end)));
+        from = end + 1;
+        if (performance.now() - sliceStart > 6) {
+          await new Promise((resolve) => setTimeout(resolve, 0));
+          sliceStart = performance.now();
+        }
+      }
+      pending = text.slice(from);
+      if (done) return records;
+    }
+  };
+  const measure = async (read) => {
+    await sleep(1000);
+    const watch = watchFrames();
     await sleep(300);
-    watching = false;
-    const text = JSON.stringify(records);
-    const p0 = performance.now();
-    JSON.parse(text);
-    const parseMs = performance.now() - p0;
-    report({ kind: 'scan', faces: records.length, bytes: text.length, invokeMs, longestFrameMs: longest, parseMs });
+    watch.longest = 0;
+    const t0 = performance.now();
+    const records = await read();
+    const ms = performance.now() - t0;
+    await sleep(200);
+    watch.on = false;
+    return { faces: records.length, ms, longestFrameMs: watch.longest, bytes: JSON.stringify(records).length };
+  };
+  try {
+    while (!/ on file · native scan/.test(statusText())) await sleep(100);
+    const command = await measure(() => window.typesteadShell.invoke('scan_fonts'));
+    const lines = await measure(readLines);
+    report({ kind: 'scan', command, lines });
   } catch (error) {
     report({ kind: 'error', message: String(error && error.stack ? error.stack : error) });
   }

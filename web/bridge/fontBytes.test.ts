@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fontAddress, loadNativeFontBlob } from './fontBytes';
+import { fontAddress, loadNativeFontBlob, loadNativeFontBytes } from './fontBytes';
 import type { Fetch } from './shellRoute';
 
 const sfnt = new Uint8Array([0, 1, 0, 0, 0, 12, 0x80, 0xff]);
@@ -35,6 +35,14 @@ describe('loadNativeFontBlob in the app window', () => {
     expect(new Uint8Array(await blob.arrayBuffer())).toEqual(sfnt);
   });
 
+  it('answers the same bytes as one ArrayBuffer for registering', async () => {
+    const { route, fetch } = shellRoute(() => new Response(sfnt, { headers: { 'Content-Type': 'font/ttf' } }));
+    const bytes = await loadNativeFontBytes('/f/Sans.ttc#1', vi.fn(), route);
+    expect(fetch).toHaveBeenCalledWith('/font/%2Ff%2FSans.ttc%231', expect.anything());
+    expect(bytes).toBeInstanceOf(ArrayBuffer);
+    expect(new Uint8Array(bytes)).toEqual(sfnt);
+  });
+
   it.each([
     [404, 'not a font file: /etc/passwd'],
     [404, 'read failed: No such file or directory'],
@@ -54,6 +62,12 @@ describe('loadNativeFontBlob outside the app window', () => {
     expect(invoke).toHaveBeenCalledWith('load_font_bytes', { id: '/f/Sans.ttf#0' });
     expect(blob.type).toBe('font/otf');
     expect(new Uint8Array(await blob.arrayBuffer())).toEqual(sfnt);
+  });
+
+  it('answers the command bytes as one ArrayBuffer for registering', async () => {
+    const invoke = vi.fn(async () => Array.from(sfnt));
+    const bytes = await loadNativeFontBytes('/f/Sans.ttf#0', invoke, { servedByShell: false, fetch: vi.fn() });
+    expect(new Uint8Array(bytes)).toEqual(sfnt);
   });
 
   it('rejects with the command error text', async () => {

@@ -25,3 +25,15 @@ export async function loadNativeFontBlob(id: string, invoke: Invoke, route: Shel
   }
   return (await fetchFromShell(route, fontAddress(id))).blob();
 }
+
+/**
+ * The same bytes straight into one ArrayBuffer, for registering a face: going through a Blob
+ * would hold a large face once more while it registers.
+ */
+export async function loadNativeFontBytes(id: string, invoke: Invoke, route: ShellRoute = pageRoute()): Promise<ArrayBuffer> {
+  if (!route.servedByShell) {
+    const bytes = toBytes(await invoke('load_font_bytes', { id }));
+    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+  }
+  return (await fetchFromShell(route, fontAddress(id))).arrayBuffer();
+}

@@ -30,8 +30,9 @@ const snake = {
 };
 
 function withoutLoader(font: ReturnType<typeof mapNativeRecord>) {
-  const { loadBlob, ...rest } = font;
+  const { loadBlob, loadBytes, ...rest } = font;
   expect(typeof loadBlob).toBe('function');
+  expect(typeof loadBytes).toBe('function');
   return rest;
 }
 

@@ -1,6 +1,6 @@
 // Wrappers of the native font commands. Loaded on first use, and only inside the shell.
 import type { FontAxis, FontSource, UiFont } from '../library/uiFont';
-import { loadNativeFontBlob } from './fontBytes';
+import { loadNativeFontBlob, loadNativeFontBytes } from './fontBytes';
 import { scanRecords } from './libraryScan';
 import type { ShellRoute } from './shellRoute';
 import { invoke as shellInvoke, shellBridge } from './shell';
@@ -37,6 +37,7 @@ export function mapNativeRecord(
     family: text(record.family) ?? '',
     style: text(record.style) ?? '',
     loadBlob: () => loadNativeFontBlob(id, invoke, route),
+    loadBytes: () => loadNativeFontBytes(id, invoke, route),
   };
   const source = text(record.source);
   if (source && NATIVE_SOURCES.has(source)) font.source = source as FontSource;

@@ -66,7 +66,7 @@ async function registerGoogle(font: UiFont): Promise<Registration> {
 
 async function registerBytes(font: UiFont): Promise<Registration> {
   if (!font.loadBlob) throw new Error(`${font.family} has no font file to load.`);
-  const bytes = await (await font.loadBlob()).arrayBuffer();
+  const bytes = font.loadBytes ? await font.loadBytes() : await (await font.loadBlob()).arrayBuffer();
   const face = new FontFace(font.id, bytes, faceDescriptors(font.axes));
   await face.load();
   document.fonts.add(face);

@@ -26,6 +26,8 @@ export interface UiFont {
   xHeightRatio?: number;
   capHeightRatio?: number;
   loadBlob?: () => Promise<Blob>;
+  /** The same bytes without a Blob in between; native faces offer it so registering a large face holds it once less. */
+  loadBytes?: () => Promise<ArrayBuffer>;
 }
 
 /** Tuning handed to the stage together with a picked face. */
