@@ -34,7 +34,9 @@ test('every PNG has its pixel size; the wordmark is an upright cutout whose ink 
   const reference = judged.ink;
   assert.ok(Math.abs(facts.ink - reference) / reference < 0.05, `wordmark ink ${facts.ink} in ${facts.box} against hb-view ${reference} in ${judged.box}`);
 
-  const specimen = pngFacts(await save('↗ specimen', '✓ specimen saved'));
+  const posterFile = await save('↗ specimen', '✓ specimen saved');
+  assert.match(posterFile, /typestead-inter-poster\.png$/);
+  const specimen = pngFacts(posterFile);
   assert.deepEqual([specimen.width, specimen.height], [2160, 2700]);
   const twoUp = pngFacts(await save('↗ 2-up', '✓ specimen saved'));
   assert.deepEqual([twoUp.width, twoUp.height], [4320, 2700]);
@@ -46,11 +48,11 @@ test('an image of a face that cannot load is refused and the export panel offers
   let downloads = 0;
   page.on('download', () => downloads++);
   await page.getByRole('button', { name: '↗ specimen', exact: true }).click();
-  const panel = page.getByLabel('export failed').filter({ hasText: "the specimen didn't ship." });
+  const panel = page.getByLabel('export failed').filter({ hasText: "the poster didn't ship." });
   await panel.waitFor();
   await panel.getByRole('button', { name: '→ technical detail' }).click();
   await panel.getByText(/Brokenface Zz could not be loaded for rendering/).waitFor();
   await panel.getByRole('button', { name: '↺ try again' }).click();
-  await page.getByRole('status').filter({ hasText: 'specimen failed · see below' }).waitFor();
+  await page.getByRole('status').filter({ hasText: 'poster failed · see below' }).waitFor();
   assert.equal(downloads, 0);
 });

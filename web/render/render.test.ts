@@ -5,6 +5,8 @@ import { nearestStretch } from './plan';
 import { captionLines } from './specimen';
 import { recipeSummary } from './summary';
 import { fittedSize } from './wordmark';
+import { fitText } from './fitText';
+import { posterInitial, posterTuning } from './poster';
 
 describe('file names', () => {
   it.each([
@@ -91,5 +93,46 @@ describe('fontText', () => {
       'italic 700 140px "/f/a,b.ttf#0@wght=700.00", "Say \\"hi\\""',
     );
     expect(fontText({ stretch: 'condensed', size: 12, families: ['Inter'] })).toBe('condensed 12px "Inter"');
+  });
+});
+
+describe('fitText', () => {
+  // Every character advances half the size: a fixed-advance face.
+  const measure = (text: string, size: number) => Array.from(text).length * size * 0.5;
+  const style = { min: 20, max: 100, leading: 1, maxLines: 3 };
+
+  it('takes the largest size at which the lines fit, stepping 2 above 40 and 1 below', () => {
+    // "abcd efgh" is 9 characters; at 100 the width 460 holds 9 × 50 = 450 on one line.
+    expect(fitText('abcd efgh', 460, 400, style, measure)).toEqual({ size: 100, lines: ['abcd efgh'] });
+    // Two lines of 4 characters at size s need 2s ≤ 150 and 2s ≤ 200: 74 (even steps from 100).
+    expect(fitText('abcd efgh', 200, 150, style, measure)).toEqual({ size: 74, lines: ['abcd', 'efgh'] });
+    // Below 40 the steps are single: 3 lines at s need 3s ≤ 100 → 33, and 4 × 0.5 × 33 ≤ 70.
+    expect(fitText('abcd efgh ijkl', 70, 100, style, measure)).toEqual({ size: 33, lines: ['abcd', 'efgh', 'ijkl'] });
+  });
+
+  it('keeps existing line breaks', () => {
+    expect(fitText('ab|cd', 1000, 1000, style, measure).lines).toEqual(['ab', 'cd']);
+  });
+
+  it('falls back to the minimum size, cut to the line limit with "…" that fits', () => {
+    const fitted = fitText('aaaa bbbb cccc dddd eeee ffff', 45, 1000, { ...style, maxLines: 2 }, measure);
+    expect(fitted.size).toBe(20);
+    expect(fitted.lines).toHaveLength(2);
+    expect(fitted.lines[1].endsWith('…')).toBe(true);
+    expect(measure(fitted.lines[1], 20)).toBeLessThanOrEqual(45);
+  });
+
+  it('keeps at least one line when even one is taller than the box', () => {
+    expect(fitText('aaaa bbbb', 45, 5, style, measure).lines).toHaveLength(1);
+  });
+});
+
+describe('the poster', () => {
+  it('clamps the recipe to its limits and picks its initial', () => {
+    expect(posterTuning({ tracking: 0.2, leading: 2 })).toEqual({ tracking: 0.12, leading: 1.12 });
+    expect(posterTuning({})).toEqual({ tracking: 0, leading: 1 });
+    expect(posterInitial('  "42 ways"', 'Inter')).toBe('4');
+    expect(posterInitial('…', 'Inter')).toBe('I');
+    expect(posterInitial('', '—')).toBe('A');
   });
 });

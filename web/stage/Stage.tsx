@@ -18,7 +18,7 @@ import { recordAction } from '../telemetry/actions';
 import { FailurePanel } from '../telemetry/FailurePanel';
 import { errorMessage, initialInstallState, installTuned, INSTALL_LOG_PREFIX, type InstallDeps, type InstallState } from './install';
 import { InstallButton, InstallFailure } from './InstallControl';
-import { EXPORT_ACTIONS, EXPORT_LOGS, EXPORT_PANEL, exportStatus, runExport, type ExportState, type ExportWhat } from './imageExports';
+import { EXPORT_ACTIONS, EXPORT_LOGS, EXPORT_NAMES, EXPORT_PANEL, exportStatus, runExport, type ExportState, type ExportWhat } from './imageExports';
 import { KerningMarkers } from './kerning/KerningMarkers';
 import { RecipeChips } from './RecipeChips';
 import { ContrastChip, MetricsReadout, XHeightChip } from './StageChips';
@@ -400,7 +400,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
       {exported.kind === 'error' && (
         <FailurePanel
           {...EXPORT_PANEL}
-          title={`the ${exported.what} didn't ship.`}
+          title={`the ${EXPORT_NAMES[exported.what]} didn't ship.`}
           font={font}
           message={exported.message}
           open={exportPanelOpen}

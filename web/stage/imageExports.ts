@@ -10,9 +10,15 @@ export type ExportState =
   | { kind: 'done'; what: ExportWhat; note?: string }
   | { kind: 'error'; what: ExportWhat; message: string };
 
+/** "↗ specimen" exports the chosen composition; the editorial poster is the one there is. */
+export const SPECIMEN_COMPOSITION = 'poster' as const;
+
+/** What the failure panel and status line call each export. */
+export const EXPORT_NAMES: Record<ExportWhat, string> = { wordmark: 'wordmark', specimen: SPECIMEN_COMPOSITION, '2-up': '2-up' };
+
 export const EXPORT_ACTIONS: Record<ExportWhat, string> = {
   wordmark: 'wordmark-export',
-  specimen: 'specimen-export',
+  specimen: `specimen-${SPECIMEN_COMPOSITION}-export`,
   '2-up': 'specimen-2up-export',
 };
 
@@ -40,7 +46,7 @@ export async function runExport(what: ExportWhat, input: ExportInput): Promise<s
   const render = await import('../render');
   const request = { font: input.font, recipe: input.recipe, headline: input.text || undefined };
   if (what === 'specimen') {
-    await render.downloadSpecimen(request, input.download);
+    await render.downloadComposition(SPECIMEN_COMPOSITION, request, input.download);
     return undefined;
   }
   if (what === '2-up') {
@@ -66,7 +72,7 @@ export function exportStatus(s: ExportState): string | null {
   const noun = s.what === 'wordmark' ? 'wordmark' : 'specimen';
   if (s.kind === 'rendering') return `rendering ${noun}…`;
   if (s.kind === 'done') return s.note ? `✓ ${noun} saved · ${s.note}` : `✓ ${noun} saved`;
-  return `${s.what} failed · see below`;
+  return `${EXPORT_NAMES[s.what]} failed · see below`;
 }
 
 export const EXPORT_PANEL = {
