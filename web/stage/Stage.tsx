@@ -39,6 +39,8 @@ import {
   type Overrides,
 } from './tuning';
 import { TuningPanel } from './TuningPanel';
+import { CompositionPicker } from './CompositionPicker';
+import type { Render } from './useThumbnails';
 import { tuningStore } from './tuningStore';
 import { useInstancedFamily, useReadiness } from './useStageFace';
 import { Wordmark } from './Wordmark';
@@ -248,6 +250,17 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
     return () => clearTimeout(timer);
   }, [exported]);
 
+  const thumbRecipe = useMemo(() => liveRecipe(font, effective, nudges, 0), [font, JSON.stringify(effective), JSON.stringify(nudges)]);
+  const renderThumb = useCallback<Render>(
+    async (kind, request) => (await import('../render')).renderComposition(kind as 'poster', request),
+    [],
+  );
+  const downloadComposition = async (kind: string) => {
+    recordAction(`specimen-${kind}-export`, font.family);
+    const render = await import('../render');
+    await render.downloadComposition(kind as 'poster', { font, recipe: liveRecipe(font, effective, nudges), headline: text || undefined }, deps.download);
+  };
+
   const applyRecipe = useCallback((r: Recipe) => {
     setOverrides((o) => ({
       ...o,
@@ -364,6 +377,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
         onLeading={(v) => setOverrides((o) => ({ ...o, leading: v }))}
         onAxis={(tag, v) => setOverrides((o) => ({ ...o, axes: { ...o.axes, [tag]: v } }))}
         status={status}
+        compositions={<CompositionPicker font={font} recipe={thumbRecipe} wordmark={text} render={renderThumb} onDownload={downloadComposition} />}
         buttons={
           <>
             {(['wordmark', 'specimen', '2-up'] as const).map((what) => (

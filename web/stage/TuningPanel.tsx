@@ -24,6 +24,7 @@ export interface TuningPanelProps {
   onLeading(v: number): void;
   onAxis(tag: string, v: number): void;
   status: string | null;
+  compositions?: ReactNode;
   buttons: ReactNode;
   children?: ReactNode;
 }
@@ -140,6 +141,7 @@ export function TuningPanel(p: TuningPanelProps) {
           <p style={{ ...sample, fontSize: 14, lineHeight: Math.max(leading, 1.45) }}>{TRIO_BODY}</p>
         </div>
       )}
+      {p.compositions}
       {p.children}
       <p className="tuning-status mono" role="status">
         {p.status ?? ''}
