@@ -8,6 +8,7 @@ import { installFontBytes, uninstallFont } from '../../bridge/nativeFonts';
 import { IN_SHELL } from '../../bridge/shell';
 import { constructLetter, DEFAULT_PARAMS, DIALS, designWarnings, formatParam, PRESETS, supportedLetters, TERMINALS } from '../letters';
 import { clampParams } from '../letters/params';
+import { DEFAULT_SPACING, normaliseSpacing, SPACING_DIALS, type SpacingDials, type SpacingKey } from '../spacing';
 import type { StudioCheck } from '../checks/validateStudio';
 import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
@@ -66,6 +67,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [strokes, setStrokes] = useState<Record<string, Stroke[]>>({});
   const [origin, setOrigin] = useState<Record<string, Origin>>({});
   const [family, setFamily] = useState('');
+  const [spacing, setSpacing] = useState<SpacingDials>(DEFAULT_SPACING);
   const [letter, setLetter] = useState('A');
   const [mode, setMode] = useState<Mode>('design');
   const [tool, setTool] = useState<Tool>('draw');
@@ -93,6 +95,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     setStrokes(filled.strokes);
     setOrigin(filled.origin);
     setFamily(d.family || font?.family || '');
+    setSpacing(d.spacing);
     setUnreadable(loaded.strokesUnreadable);
     setStatus(loaded.strokesUnreadable ? STROKES_UNREADABLE : null);
     setUndo(emptyUndo());
@@ -128,6 +131,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   useEffect(() => {
     if (design) save('family', family);
   }, [family, design, save]);
+  useEffect(() => {
+    if (design && spacing !== design.spacing) save('spacing', spacing);
+  }, [spacing, design, save]);
   useEffect(() => {
     if (failedKinds.size > 0) setStatus(SAVE_FAILED);
     else setStatus((s) => (s === SAVE_FAILED ? null : s));
@@ -174,6 +180,13 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     const after = clampParams(next);
     const { label, key } = dialChangeLabel(before, after);
     push(label, () => setParams(after), () => setParams(before), key);
+  };
+
+  const changeSpacing = (key: SpacingKey, value: number) => {
+    const before = spacing;
+    const after = normaliseSpacing({ ...spacing, [key]: value });
+    const dial = SPACING_DIALS.find((d) => d.key === key)!;
+    push(`${dial.label} ${spacingText(key, before[key])} → ${spacingText(key, after[key])}`, () => setSpacing(after), () => setSpacing(before), `spacing:${key}`);
   };
 
   const setLetterStrokes = (l: string, list: Stroke[], o: Origin | undefined) => {
@@ -275,8 +288,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   /* Build input, proof face and checks. */
   const drawn = useMemo(() => Object.fromEntries(Object.entries(strokes).filter(([, l]) => l.length > 0)), [strokes]);
   const buildInput = useMemo(
-    () => (Object.keys(drawn).length ? { strokesByLetter: drawn, family: family || font?.family || 'Untitled', params, spacing: design?.spacing, pairs: design?.pairs, metrics: design?.metrics } : null),
-    [drawn, family, font?.family, params, design],
+    () => (Object.keys(drawn).length ? { strokesByLetter: drawn, family: family || font?.family || 'Untitled', params, spacing, pairs: design?.pairs, metrics: design?.metrics } : null),
+    [drawn, family, font?.family, params, spacing, design],
   );
   const proof = useProofFace(work, buildInput);
   useEffect(() => {
@@ -468,6 +481,15 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
                   ))}
                 </select>
               </label>
+              <p className="label">spacing</p>
+              {SPACING_DIALS.map((d) => (
+                <label key={d.key} className="glyph-dial" title={d.explanation}>
+                  <span>
+                    {d.label} <span className="label">{spacingText(d.key, spacing[d.key])}</span>
+                  </span>
+                  <input type="range" aria-label={d.label} min={d.min} max={d.max} step={d.fine} value={spacing[d.key]} onChange={(e) => changeSpacing(d.key, Number(e.target.value))} />
+                </label>
+              ))}
               {warnings.map((w) => (
                 <div key={w.id} className="glyph-warning" role="note">
                   <strong>{w.title}</strong>
@@ -540,4 +562,11 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
       </div>
     </div>
   );
+}
+
+/** Spacing values as the undo labels and dials show them. */
+export function spacingText(key: SpacingKey, value: number): string {
+  if (key === 'leading') return `${value.toFixed(2)}×`;
+  if (key === 'sidebearing') return `${(value * 100).toFixed(1)}%`;
+  return `${Math.round(value * 100)}%`;
 }
