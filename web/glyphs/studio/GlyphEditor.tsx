@@ -3,6 +3,7 @@
 // Later panels (the assistant, typeface reading, the legibility report) mount into the marked
 // places; the conversation and refined outlines they own are loaded and saved untouched.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { cssFamily } from '../../library/cssFamily';
 import type { UiFont } from '../../library/uiFont';
 import { installFontBytes, uninstallFont } from '../../bridge/nativeFonts';
 import { IN_SHELL } from '../../bridge/shell';
@@ -433,7 +434,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               brush={brush}
               tool={mode === 'sketch' ? tool : 'select'}
               guides={{ xHeight: shownParams.xHeight }}
-              ghostFamily={null}
+              ghostFont={font ? cssFamily(font) : null}
               selection={selection}
               onSelect={(i) => setSelection(new Set(i))}
             />

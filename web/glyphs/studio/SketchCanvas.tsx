@@ -23,7 +23,8 @@ export interface SketchCanvasProps {
   brush: number;
   tool: Tool;
   guides: Guides;
-  ghostFamily?: string | null;
+  /** CSS font-family list of the bound font, drawn as a faint ghost of the letter. */
+  ghostFont?: string | null;
   selection: ReadonlySet<number>;
   onSelect(indices: number[]): void;
 }
@@ -101,7 +102,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     frame.current = 0;
     const el = canvas.current;
     if (!el) return;
-    const { strokes, letter, guides, selection, brush, tool, ghostFamily } = propsRef.current;
+    const { strokes, letter, guides, selection, brush, tool, ghostFont } = propsRef.current;
     const dpr = window.devicePixelRatio || 1;
     const w = el.clientWidth;
     const h = el.clientHeight;
@@ -140,13 +141,13 @@ export function SketchCanvas(props: SketchCanvasProps) {
       ctx.stroke();
       ctx.fillText(label, X(0) + 4, Y(y) - 4);
     }
-    if (ghostFamily) {
+    if (ghostFont) {
       ctx.save();
       ctx.globalAlpha = 0.35;
       ctx.fillStyle = INK;
       ctx.textAlign = 'center';
       ctx.textBaseline = 'alphabetic';
-      ctx.font = `${0.78 * sq.side}px "${ghostFamily}"`;
+      ctx.font = `${0.78 * sq.side}px ${ghostFont}`;
       ctx.fillText(letter, X(0.5), Y(WORK_AREA.yBase));
       ctx.restore();
     }
@@ -220,7 +221,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     if (!frame.current) frame.current = requestAnimationFrame(paint);
   }, [paint]);
 
-  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFamily, schedule]);
+  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFont, schedule]);
 
   useEffect(() => {
     const el = canvas.current;
