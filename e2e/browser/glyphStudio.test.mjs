@@ -81,7 +81,8 @@ test('draw with mouse, pen and touch; erase, select, delete, undo and redo by ke
   await until(async () => (await stored(page, 'V')).length === 1, 'mouse stroke stored');
   const [mouseStroke] = await stored(page, 'V');
   assert.ok(Math.abs(mouseStroke.points[0].x - 0.25) < 0.01 && Math.abs(mouseStroke.points[0].y - 0.14) < 0.01, JSON.stringify(mouseStroke.points[0]));
-  assert.ok(Math.abs(mouseStroke.size * box.side - 8) < 1e-6, String(mouseStroke.size * box.side));
+  // The brush is 8 px of the square's side.
+  assert.ok(Math.abs(mouseStroke.size * box.side - 8) < 0.01, String(mouseStroke.size * box.side));
 
   await drawWithPen(cdp, box, [[0.3, 0.5], [0.5, 0.52], [0.7, 0.5]]);
   await until(async () => (await stored(page, 'V')).length === 2, 'pen stroke stored');

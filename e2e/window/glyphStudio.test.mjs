@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readdirSync, rmSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
@@ -15,8 +16,14 @@ const xdo = (...args) => execFileSync('xdotool', args.map(String), { encoding: '
 
 /** The shell's window on screen: its top-left corner, found by its process. */
 function windowOrigin(pid) {
+  // The largest visible window of the process is the main window.
   const ids = xdo('search', '--sync', '--onlyvisible', '--pid', pid).split('\n');
-  const geometry = xdo('getwindowgeometry', '--shell', ids[ids.length - 1]);
+  const area = (id) => {
+    const g = xdo('getwindowgeometry', '--shell', id);
+    return Number(/WIDTH=(\d+)/.exec(g)[1]) * Number(/HEIGHT=(\d+)/.exec(g)[1]);
+  };
+  const main = ids.reduce((best, id) => (area(id) > area(best) ? id : best), ids[0]);
+  const geometry = xdo('getwindowgeometry', '--shell', main);
   const value = (k) => Number(new RegExp(`${k}=(-?\\d+)`).exec(geometry)[1]);
   return { x: value('X'), y: value('Y') };
 }
@@ -47,10 +54,12 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
 
   // Calibrate: a click at a known page point tells where the page sits on screen.
   const origin = windowOrigin(shell.child.pid);
-  const guess = { x: origin.x + box.x + 5, y: origin.y + box.y + 5 };
+  const guess = { x: Math.round(origin.x + box.x + box.width / 2), y: Math.round(origin.y + box.y + box.height / 2) };
   xdo('mousemove', guess.x, guess.y);
   xdo('click', 1);
-  const [{ hit }] = await shell.waitFor((m) => m.kind === 'calibrated');
+  const [{ hit }] = await shell.waitFor((m) => m.kind === 'calibrated', 20000).catch(() => {
+    throw new Error(`the calibration click at ${JSON.stringify(guess)} (window at ${JSON.stringify(origin)}) never reached the page: ${JSON.stringify(canvasReport)}`);
+  });
   const offset = { x: guess.x - hit.x, y: guess.y - hit.y };
   const side = 0.8 * Math.min(box.width, box.height);
   const at = (x, y) => ({
@@ -86,7 +95,8 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
   assert.match(ours.family, /^Untitled/);
   await shell.quit();
   for (const pid of processesWithEnv(`TYPESTEAD_DATA_DIR=${shell.home}/`)) process.kill(pid, 'SIGKILL');
-  second = await launchShell({ probe: 'glyph-studio.js', home: shell.home });
+  // The new run reports into a fresh file.
+  second = await launchShell({ probe: 'glyph-studio.js', home: shell.home, prepare: (home) => rm(join(home, 'page-report.jsonl'), { force: true }) });
   const [reopened] = await second.waitFor((m) => m.kind === 'reopened' || m.kind === 'error' || m.kind === 'canvas', 120000);
   assert.equal(reopened.kind, 'reopened', JSON.stringify(reopened));
   assert.equal(reopened.strokes, 2);

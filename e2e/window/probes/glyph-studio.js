@@ -40,12 +40,23 @@
     const canvas = editor.querySelector('canvas.sketch-canvas');
     const box = canvas.getBoundingClientRect();
     // A calibration click outside the square tells the test where the page sits in the window.
-    const calibration = new Promise((resolve) => canvas.addEventListener('pointerdown', (e) => resolve({ x: e.clientX, y: e.clientY }), { once: true }));
-    report({ kind: 'canvas', box: { x: box.x, y: box.y, width: box.width, height: box.height } });
+    // The calibration click selects (nothing) rather than drawing a dot.
+    button(editor, 'select (V)').click();
+    const calibration = new Promise((resolve) => window.addEventListener('pointerdown', (e) => resolve({ x: e.clientX, y: e.clientY }), { once: true, capture: true }));
+    report({ kind: 'canvas', box: { x: box.x, y: box.y, width: box.width, height: box.height }, viewport: { width: innerWidth, height: innerHeight } });
+    const seen = { down: 0, move: 0, up: 0, cancel: 0, last: null };
+    for (const type of ['down', 'move', 'up', 'cancel']) {
+      canvas.addEventListener(`pointer${type}`, (e) => {
+        seen[type]++;
+        seen.last = { type, x: e.clientX, y: e.clientY, buttons: e.buttons, pointerType: e.pointerType };
+      });
+    }
     const hit = await calibration;
+    await sleep(100);
+    button(editor, 'draw (B)').click();
     report({ kind: 'calibrated', hit });
     const drawn = await until(() => stored().length >= 2 && stored(), 60000);
-    if (!drawn) return report({ kind: 'error', message: `drawing never arrived: ${stored().length} strokes` });
+    if (!drawn) return report({ kind: 'error', message: `drawing never arrived: ${stored().length} strokes; pointer events ${JSON.stringify(seen)}; tool ${[...editor.querySelectorAll('[aria-label="tools"] [aria-pressed="true"]')].map((b) => b.textContent)}` });
     report({ kind: 'drawn', strokes: drawn.length });
     button(editor, '↗ ttf').click();
     const saved = await until(() => [...editor.querySelectorAll('button')].find((b) => b.textContent.startsWith('✓ saved')), 120000);
