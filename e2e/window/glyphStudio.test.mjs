@@ -57,7 +57,7 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
   const guess = { x: Math.round(origin.x + box.x + box.width / 2), y: Math.round(origin.y + box.y + box.height / 2) };
   xdo('mousemove', guess.x, guess.y);
   xdo('click', 1);
-  const [{ hit }] = await shell.waitFor((m) => m.kind === 'calibrated', 20000).catch(() => {
+  const [{ hit, under }] = await shell.waitFor((m) => m.kind === 'calibrated', 20000).catch(() => {
     throw new Error(`the calibration click at ${JSON.stringify(guess)} (window at ${JSON.stringify(origin)}) never reached the page: ${JSON.stringify(canvasReport)}`);
   });
   const offset = { x: guess.x - hit.x, y: guess.y - hit.y };
@@ -72,7 +72,7 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
   await stroke([...line([0.35, 0.52], [0.5, 0.42], 6), ...line([0.5, 0.42], [0.65, 0.52], 6), ...line([0.65, 0.52], [0.65, 0.78], 8)]);
 
   const [drawn] = await shell.waitFor((m) => m.kind === 'drawn' || m.kind === 'error', 60000);
-  assert.equal(drawn.kind, 'drawn', drawn.message);
+  assert.equal(drawn.kind, 'drawn', `${drawn.message}; clicked ${JSON.stringify(guess)} (window at ${JSON.stringify(origin)}), page saw ${JSON.stringify(hit)} on ${under}`);
   const [saved] = await shell.waitFor((m) => m.kind === 'saved' || m.kind === 'error', 120000);
   assert.equal(saved.kind, 'saved', saved.message);
   const [installed] = await shell.waitFor((m) => m.kind === 'installed' || m.kind === 'error', 90000);

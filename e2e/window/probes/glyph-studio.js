@@ -18,9 +18,10 @@
   try {
     await until(() => document.querySelector('.frame'), 60000);
     await sleep(500);
-    // Whatever route opened at start is closed first.
-    for (const close of document.querySelectorAll('[data-overlay] button')) if (close.textContent.trim() === 'close') close.click();
-    await sleep(300);
+    // The start screen (the mentor, loaded on demand) is closed first, once it has shown.
+    const mentorClose = await until(() => button(document.querySelector('[data-overlay="mentor"]') ?? document.createElement('div'), 'close'), 30000);
+    if (mentorClose) mentorClose.click();
+    await until(() => !document.querySelector('[data-overlay="mentor"]'), 5000);
     const glyphs = await until(() => button(document, 'glyphs'), 10000);
     glyphs.click();
     const editor = await until(() => document.querySelector('[aria-label="Glyph editor"]'), 30000);
@@ -54,7 +55,8 @@
     const hit = await calibration;
     await sleep(100);
     button(editor, 'draw (B)').click();
-    report({ kind: 'calibrated', hit });
+    const under = document.elementFromPoint(hit.x, hit.y);
+    report({ kind: 'calibrated', hit, under: under ? `${under.tagName}.${under.className}` : null });
     const drawn = await until(() => stored().length >= 2 && stored(), 60000);
     if (!drawn) return report({ kind: 'error', message: `drawing never arrived: ${stored().length} strokes; pointer events ${JSON.stringify(seen)}; tool ${[...editor.querySelectorAll('[aria-label="tools"] [aria-pressed="true"]')].map((b) => b.textContent)}` });
     report({ kind: 'drawn', strokes: drawn.length });
