@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/text_utf8.h"
+#include "fonts/text_encoding.h"
 
 namespace typestead {
 namespace {
@@ -284,7 +284,7 @@ class Reader {
       const char* run = p_;
       while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
       const std::string_view plain(run, static_cast<std::size_t>(p_ - run));
-      if (!is_valid_utf8(plain)) {
+      if (!fonts::is_valid_utf8(plain)) {
         p_ = run;
         fail("text that is not UTF-8");
       }

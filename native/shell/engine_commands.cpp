@@ -2,7 +2,7 @@
 // them waits for the engine or changes anything.
 #include "fonts/command_table.h"
 #include "shell/engine_supervisor.h"
-#include "shell/text_utf8.h"
+#include "fonts/text_encoding.h"
 
 namespace typestead {
 namespace {
@@ -27,7 +27,7 @@ CommandResult engine_status(CommandContext& ctx, const CommandArgs&) {
   Json status = Json::object();
   status["port"] = state.port;
   status["error"] = state.error ? Json(*state.error) : Json(nullptr);
-  status["log_path"] = state.log_path ? Json(utf8_lossy(state.log_path->string())) : Json(nullptr);
+  status["log_path"] = state.log_path ? Json(fonts::utf8_lossy(state.log_path->string())) : Json(nullptr);
   return status;
 }
 

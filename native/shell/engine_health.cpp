@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "shell/text_utf8.h"
+#include "fonts/text_encoding.h"
 
 namespace typestead {
 namespace {
@@ -95,7 +95,7 @@ bool probe_engine_health(std::uint16_t port) {
       break;  // closed, timed out or failed: what arrived so far counts
     }
   }
-  if (!is_valid_utf8(reply)) return false;
+  if (!fonts::is_valid_utf8(reply)) return false;
   return reply.starts_with("HTTP/1.1 200") || reply.starts_with("HTTP/1.0 200");
 }
 

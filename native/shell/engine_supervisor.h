@@ -67,8 +67,6 @@ struct EngineState {
 // standard error as "[typestead] engine: <text>".
 EngineState start_engine(const SupervisorOptions& options);
 
-inline void stop_engine(EngineState& state) { state.stop(); }
-
 // The folder of the running executable, if the system can name it.
 std::optional<std::filesystem::path> executable_directory();
 
