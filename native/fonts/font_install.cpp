@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kMaxNumberedNames = 999;
 
-const char* const kNotSwitchedOn =
-    "The font is in your Fonts folder, but macOS has not switched it on: its font service is not taking "
-    "new fonts. In Terminal, run  sudo atsutil databases -remove && sudo killall fontd  then wait a minute "
-    "and reopen your apps.";
-
 std::vector<std::string> components(const std::string& path) {
   std::vector<std::string> parts;
   if (!path.empty() && path.front() == '/') parts.push_back("/");
@@ -142,12 +137,11 @@ ActivationOutcome describe_activation(const platform::FontActivation& activation
     case Status::cannot_address:
       return {false, "could not address " + utf8_lossy(path)};
     case Status::failed:
-      return {false, std::string(kNotSwitchedOn) + " (macOS said: " + activation.domain + " " +
-                         std::to_string(activation.code) + ")"};
     case Status::failed_without_detail:
       break;
   }
-  return {false, std::string(kNotSwitchedOn)};
+  const std::string folder = fs::path(path).parent_path().string();
+  return {false, platform::activation_failure_note(activation, utf8_lossy(folder))};
 }
 
 std::optional<std::string> final_component(const std::string& path) {

@@ -22,6 +22,10 @@ std::expected<void, std::string> open_screen_recording_settings();
 // on Wayland the desktop portal's screenshot interface.
 bool screen_recording_allowed();
 
+// The answer of a capture the session does not allow, starting "not-granted: ": why, and what the
+// user can change on this system.
+std::string screen_recording_refusal();
+
 // Full Unicode lower-casing of UTF-8 text.
 std::string lowercase(std::string_view text);
 

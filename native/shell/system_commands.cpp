@@ -14,7 +14,7 @@
 #include "fonts/command_table.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
-#include "shell/text_utf8.h"
+#include "fonts/text_encoding.h"
 
 #ifndef TYPESTEAD_FEEDBACK_ADDRESS
 #error "TYPESTEAD_FEEDBACK_ADDRESS comes from web/app/feedback-address.json through the build"
@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kNotGranted =
-    "not-granted: macOS has not given this copy of Typestead permission to record the screen.";
 constexpr std::string_view kOnlyHttps = "Typestead only opens https links.";
 constexpr std::uint32_t kMaxCaptureDelay = 60;
 constexpr std::string_view kLinkPunctuation = "-._~:/?#[]@$&'()*+,;=%";
@@ -127,7 +125,7 @@ CommandResult capture_screen(CommandContext&, const CommandArgs& args) {
   const std::string mode = args.optional_text("mode").value_or("screen");
   const std::optional<std::uint32_t> delay = args.optional_u32("delay");
 
-  if (!platform::screen_recording_allowed()) return std::unexpected(std::string(kNotGranted));
+  if (!platform::screen_recording_allowed()) return std::unexpected(platform::screen_recording_refusal());
 
   const fs::path file = capture_file_path();
   const std::vector<std::string> arguments = capture_arguments(mode, delay, file.string());
@@ -139,7 +137,7 @@ CommandResult capture_screen(CommandContext&, const CommandArgs& args) {
   if (!ran) return std::unexpected("screencapture could not run: " + ran.error());
   if (ran->exit_status != 0) {
     remove_quietly(file);
-    const std::string reason(trim_whitespace(utf8_lossy(ran->standard_error)));
+    const std::string reason = fonts::trim_unicode_whitespace(fonts::utf8_lossy(ran->standard_error));
     return std::unexpected(reason.empty() ? std::string("cancelled") : "capture-failed: " + reason);
   }
   auto image = read_whole_file(file);
@@ -150,7 +148,7 @@ CommandResult capture_screen(CommandContext&, const CommandArgs& args) {
 
 CommandResult open_external(CommandContext&, const CommandArgs& args) {
   const std::string url = args.text("url");
-  const std::string link(trim_whitespace(url));
+  const std::string link = fonts::trim_unicode_whitespace(url);
   if (!is_openable_link(link)) return std::unexpected(std::string(kOnlyHttps));
   if (auto opened = platform::open_with_default_handler(link); !opened) {
     return std::unexpected("The system could not open that link: " + opened.error());

@@ -14,10 +14,11 @@ namespace {
 using namespace testing;
 using Status = platform::FontActivation::Status;
 
-const std::string kNotSwitchedOn =
-    "The font is in your Fonts folder, but macOS has not switched it on: its font service is not taking new "
-    "fonts. In Terminal, run  sudo atsutil databases -remove && sudo killall fontd  then wait a minute and "
-    "reopen your apps.";
+// The note names the fontconfig command that switches on the fonts of the install folder.
+std::string not_switched_on(const std::string& folder_word) {
+  return "The font is in your Fonts folder, but fontconfig has not switched it on. In Terminal, run  fc-cache -f " +
+         folder_word + "  then reopen your apps.";
+}
 
 TEST(InstallNames, FinalComponentIgnoresFoldersAndDots) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
@@ -65,25 +66,32 @@ TEST(Activation, MapsEachOutcomeToItsNote) {
     bool activated;
     std::optional<std::string> note;
   };
-  const auto with = [](Status status, std::string domain = "", long code = 0) {
+  const auto with = [](Status status, std::string reason = "") {
     platform::FontActivation a;
     a.status = status;
-    a.domain = std::move(domain);
-    a.code = code;
+    a.domain = "fontconfig";
+    a.code = 1;
+    a.reason = std::move(reason);
     return a;
   };
   const std::vector<Case> cases{
       {with(Status::registered), true, std::nullopt},
       {with(Status::already_registered), true, std::nullopt},
       {with(Status::cannot_address), false, "could not address /f/x.ttf"},
-      {with(Status::failed, "fontconfig", 1), false, kNotSwitchedOn + " (macOS said: fontconfig 1)"},
-      {with(Status::failed_without_detail), false, kNotSwitchedOn},
+      {with(Status::failed, "it found no font"), false, not_switched_on("/f") + " (fontconfig: it found no font)"},
+      {with(Status::failed), false, not_switched_on("/f")},
+      {with(Status::failed_without_detail, "ignored"), false, not_switched_on("/f")},
   };
   for (const Case& c : cases) {
     const ActivationOutcome outcome = describe_activation(c.activation, "/f/x.ttf");
     EXPECT_EQ(outcome.activated, c.activated);
     EXPECT_EQ(outcome.note, c.note);
   }
+  // The command is one shell word whatever the folder is called.
+  EXPECT_EQ(describe_activation(with(Status::failed_without_detail), "/home/ada/My Fonts/x.ttf").note,
+            not_switched_on("'/home/ada/My Fonts'"));
+  EXPECT_EQ(describe_activation(with(Status::failed_without_detail), "/home/ada/Ada's/x.ttf").note,
+            not_switched_on("'/home/ada/Ada'\\''s'"));
 }
 
 // Installs into a temporary folder with a stand-in font service that records what it was asked.
@@ -304,8 +312,15 @@ TEST_F(Fontconfig, FontsOutsideTheConfiguredFoldersAreNotSwitchedOn) {
   const auto installed = install_font_bytes("Sans.ttf", read_bytes(fixture_fonts() / "Sans.ttf"));
   ASSERT_TRUE(installed.has_value()) << installed.error();
   EXPECT_FALSE(installed->activated);
-  EXPECT_EQ(installed->note, kNotSwitchedOn + " (macOS said: fontconfig 1)");
+  EXPECT_EQ(installed->note, not_switched_on((dir_ / "Unlisted").string()) + " (fontconfig: the folder " +
+                                 (dir_ / "Unlisted").string() + " is not in its configuration)");
   EXPECT_TRUE(fs::exists(dir_ / "Unlisted/Sans.ttf")) << "the file stays where it was written";
+
+  // A file in a folder fontconfig reads, but not a font its reader accepts.
+  write_text(dir_ / "Fonts/Notes.ttf", "not a font\n");
+  const auto unreadable = platform::activate_font_file((dir_ / "Fonts/Notes.ttf").string());
+  EXPECT_EQ(unreadable.status, Status::failed);
+  EXPECT_EQ(unreadable.reason, "it found no font it can read in " + (dir_ / "Fonts/Notes.ttf").string());
 
   const auto relative = describe_activation(platform::activate_font_file("relative/Sans.ttf"), "relative/Sans.ttf");
   EXPECT_EQ(relative.note, "could not address relative/Sans.ttf");

@@ -237,7 +237,9 @@ TEST_F(PortalCapture, TheCommandsInAWaylandSession) {
   };
   EXPECT_EQ(invoke("screen_access").standard_output, "false\n");
   EXPECT_EQ(invoke("capture_screen").standard_error,
-            "not-granted: macOS has not given this copy of Typestead permission to record the screen.\n");
+            "not-granted: this Wayland session offers no screenshot portal, so Typestead cannot record the screen. "
+            "Install xdg-desktop-portal with your desktop's portal (for example xdg-desktop-portal-gnome or "
+            "xdg-desktop-portal-kde), then sign out and in again.\n");
 
   FakePortal portal(bus_.address(), 0, uri_);
   ASSERT_TRUE(portal.ready());

@@ -249,7 +249,9 @@ TEST(CaptureScreen, WithoutPermissionNothingRuns) {
   Desktop desktop;
   desktop.add_program("screencapture", kRecordingCapture);
   const auto answer = desktop.invoke("capture_screen", "{}");
-  EXPECT_EQ(answer.text, "not-granted: macOS has not given this copy of Typestead permission to record the screen.");
+  EXPECT_EQ(answer.text,
+            "not-granted: Typestead cannot record the screen because no X11 display could be opened. Start it from "
+            "your desktop session, where DISPLAY names your screen.");
   EXPECT_FALSE(fs::exists(desktop.record("screencapture")));
 }
 

@@ -88,6 +88,16 @@ bool screen_recording_allowed() {
   return x11_display_opens();
 }
 
+std::string screen_recording_refusal() {
+  if (is_wayland_session()) {
+    return "not-granted: this Wayland session offers no screenshot portal, so Typestead cannot record the "
+           "screen. Install xdg-desktop-portal with your desktop's portal (for example xdg-desktop-portal-gnome "
+           "or xdg-desktop-portal-kde), then sign out and in again.";
+  }
+  return "not-granted: Typestead cannot record the screen because no X11 display could be opened. Start it "
+         "from your desktop session, where DISPLAY names your screen.";
+}
+
 std::string lowercase(std::string_view text) {
   gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
   std::string out(lowered);

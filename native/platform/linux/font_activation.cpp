@@ -5,8 +5,11 @@
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace typestead::platform {
 namespace {
@@ -42,6 +45,42 @@ bool rescan_folder(const std::string& folder) {
   return FcInitReinitialize() == FcTrue;
 }
 
+bool folder_is_configured(const std::string& folder) {
+  FcConfig* config = FcConfigGetCurrent();
+  FcStrList* dirs = config ? FcConfigGetFontDirs(config) : nullptr;
+  if (!dirs) return false;
+  bool found = false;
+  while (FcChar8* dir = FcStrListNext(dirs)) {
+    if (std::filesystem::path(reinterpret_cast<const char*>(dir)) == std::filesystem::path(folder)) found = true;
+  }
+  FcStrListDone(dirs);
+  return found;
+}
+
+// fontconfig has no error texts of its own; the reason says which of its answers refused the file:
+// the folder is not in its configuration, or its font reader finds no face in the file.
+std::string refusal_reason(const std::string& path, const std::string& folder) {
+  if (!folder_is_configured(folder)) return "the folder " + folder + " is not in its configuration";
+  int faces = 0;
+  if (FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &faces)) {
+    FcPatternDestroy(face);
+    return "the face was not in its configuration after the rescan";
+  }
+  return "it found no font it can read in " + path;
+}
+
+// A folder as one word for a POSIX shell: quoted only when it holds anything beyond the plain set.
+std::string shell_word(const std::string& text) {
+  constexpr std::string_view kPlain = "/._-+@%,:=";
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || kPlain.find(c) != std::string_view::npos;
+  });
+  if (plain) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 FontActivation outcome(FontActivation::Status status) {
   FontActivation activation;
   activation.status = status;
@@ -65,7 +104,18 @@ FontActivation activate_font_file(const std::string& path) {
   }
   if (configuration_has_file(path)) return outcome(FontActivation::Status::registered);
   // The folder is not one fontconfig reads, or the file is not a font it accepts.
-  return {FontActivation::Status::failed, "fontconfig", FcResultNoMatch};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return {FontActivation::Status::failed, "fontconfig", FcResultNoMatch, refusal_reason(path, folder)};
+}
+
+std::string activation_failure_note(const FontActivation& activation, const std::string& install_folder) {
+  std::string note =
+      "The font is in your Fonts folder, but fontconfig has not switched it on. In Terminal, run  fc-cache -f " +
+      shell_word(install_folder) + "  then reopen your apps.";
+  if (activation.status == FontActivation::Status::failed && !activation.reason.empty()) {
+    note += " (fontconfig: " + activation.reason + ")";
+  }
+  return note;
 }
 
 void forget_font_file(const std::string& path) {
