@@ -23,6 +23,15 @@ bool FontWatcherSlot::running() const {
   return watcher_ != nullptr;
 }
 
+void FontWatcherSlot::stop() {
+  std::unique_ptr<platform::FileWatcher> ending;
+  {
+    std::lock_guard lock(mutex_);
+    ending = std::move(watcher_);
+  }
+  ending.reset();  // joins the watcher's thread
+}
+
 FontWatcherSlot& process_font_watcher() {
   static auto* slot = new FontWatcherSlot();  // leaked on purpose: outlives every other static
   return *slot;

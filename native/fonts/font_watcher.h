@@ -1,6 +1,6 @@
 #pragma once
 // The one font watcher of the process: once started it reports every change below the font roots
-// that existed at that moment, until the process ends.
+// that existed at that moment, until it is stopped when the app closes.
 #include <expected>
 #include <functional>
 #include <memory>
@@ -26,6 +26,9 @@ class FontWatcherSlot {
 
   std::expected<void, std::string> start(const std::vector<FontRoot>& roots, std::function<void()> on_change);
   bool running() const;
+  // Ends the watcher, waiting for a report that is running; no report starts after it returns, so
+  // whatever the reports reach may go away afterwards.
+  void stop();
 
  private:
   WatcherFactory factory_;
@@ -33,7 +36,7 @@ class FontWatcherSlot {
   std::unique_ptr<platform::FileWatcher> watcher_;
 };
 
-// The process-wide slot. It is never destroyed, so the watcher lives until the process ends.
+// The process-wide slot. It is never destroyed; the shell stops its watcher on the way out.
 FontWatcherSlot& process_font_watcher();
 
 }  // namespace typestead::fonts

@@ -12,6 +12,7 @@ namespace typestead::platform {
 
 class FileWatcher {
  public:
+  // Returns once the watcher's thread has ended: no report runs after that.
   virtual ~FileWatcher() = default;
   // Adds a folder and every folder below it (links below it are not followed); folders created
   // inside it later are watched as they appear. False when the folder cannot be watched.

@@ -1,10 +1,12 @@
 // Watching the font folders: the inotify back end on real folders, and the one-per-process slot.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "font_test_support.h"
 #include "fonts/font_watcher.h"
@@ -180,6 +182,38 @@ TEST(FontWatcherSlot, ReportsEachChangeOnceAfterTwoStarts) {
   ASSERT_TRUE(once.wait_for(1));
   ASSERT_TRUE(twice.wait_for(1));
   EXPECT_EQ(twice.after_quiet_period(), once.after_quiet_period());
+}
+
+TEST(FontWatcherSlot, NoReportRunsAfterStopWhileFilesKeepChanging) {
+  TempDir dir;
+  fs::create_directories(dir / "fonts");
+  std::atomic<bool> stopped{false};
+  std::atomic<int> reports{0}, late{0};
+  FontWatcherSlot slot;
+  ASSERT_TRUE(slot.start({{(dir / "fonts").string(), "user"}}, [&] {
+    ++reports;
+    std::this_thread::sleep_for(1ms);  // a report that takes a moment, as a delivery to the page does
+    if (stopped) ++late;
+  }).has_value());
+
+  std::atomic<bool> churning{true};
+  std::thread churn([&] {
+    for (int i = 0; churning; ++i) {
+      const fs::path file = dir / "fonts" / ("Face" + std::to_string(i % 20) + ".ttf");
+      if (i % 2) write_text(file, "x"); else fs::remove(file);
+    }
+  });
+  for (int waited = 0; waited < 5000 && reports < 20; waited += 10) std::this_thread::sleep_for(10ms);
+  ASSERT_GE(reports, 20) << "the watcher never reported the changes";
+  slot.stop();
+  stopped = true;
+  std::this_thread::sleep_for(200ms);  // files go on changing under the root
+  churning = false;
+  churn.join();
+
+  EXPECT_FALSE(slot.running());
+  EXPECT_EQ(late, 0) << "a report ran after stop returned";
+  ASSERT_TRUE(slot.start({{(dir / "fonts").string(), "user"}}, [] {}).has_value()) << "a stopped slot starts again";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
 }
 
 struct PendingEmit {
-  BridgeHost* host;
+  std::weak_ptr<BridgeHost*> host;
   std::string message;
 };
 
@@ -103,15 +103,21 @@ std::string BridgeHost::answer(JSCValue* message) {
 void BridgeHost::emit(std::string event, std::string payload_json) {
   std::string message = "{\"kind\":\"event\",\"event\":" + json_string(event) + ",\"payload\":" +
                         (payload_json.empty() ? std::string("null") : payload_json) + "}";
-  auto* job = new PendingEmit{this, std::move(message)};
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  // An idle source on the main context runs only when the main thread iterates it. Invoking the
+  // context directly would run the delivery right here on the caller's thread whenever the main
+  // loop is not running, as it is not while the app closes.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
       [](gpointer data) -> gboolean {
         auto* pending = static_cast<PendingEmit*>(data);
-        pending->host->deliver(pending->message);
+        if (auto host = pending->host.lock()) (*host)->deliver(pending->message);
         return G_SOURCE_REMOVE;
       },
-      job, [](gpointer data) { delete static_cast<PendingEmit*>(data); });
+      new PendingEmit{self_, std::move(message)}, [](gpointer data) { delete static_cast<PendingEmit*>(data); });
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
 }
 
 void BridgeHost::deliver_deep_links(const std::vector<std::string>& urls) {

@@ -5,6 +5,7 @@
 #include <webkit/webkit.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,9 @@ class BridgeHost {
   // The view whose main frame may call; events go to its page.
   void attach(WebKitWebView* view);
 
-  // Sends a shell event to the page. Safe from any thread: the delivery runs on the main thread,
-  // and waits until the page has loaded.
+  // Sends a shell event to the page. Safe from any thread: the delivery always runs later on the
+  // main thread (never on the caller's, even when no loop is running), waits until the page has
+  // loaded, and is dropped once this host is gone.
   void emit(std::string event, std::string payload_json);
   // Sends newly opened deep links to the running page (main thread).
   void deliver_deep_links(const std::vector<std::string>& urls);
@@ -53,6 +55,8 @@ class BridgeHost {
   WebKitWebView* view_ = nullptr;
   bool page_loaded_ = false;
   std::vector<std::string> pending_;  // event messages waiting for the page (main thread only)
+  // Deliveries still queued hold a weak reference: a host that is gone is never reached.
+  std::shared_ptr<BridgeHost*> self_ = std::make_shared<BridgeHost*>(this);
 };
 
 }  // namespace typestead

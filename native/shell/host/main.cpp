@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fonts/command_table.h"
+#include "fonts/font_watcher.h"
 #include "shell/app_identity.h"
 #include "shell/engine_supervisor.h"
 #include "shell/host/display_loss.h"
@@ -53,6 +54,8 @@ typestead::ShellHooks shell_hooks() {
     context->engine = state.try_get<typestead::EngineState>();
   };
   hooks.on_exit = [](typestead::StateRegistry& state) {
+    // The watcher's reports go to the bridge, which goes away after the run loop: end them first.
+    typestead::fonts::process_font_watcher().stop();
     if (auto engine = state.try_get<typestead::EngineState>()) engine->stop();
   };
   return hooks;
