@@ -2,7 +2,7 @@
 // the page talking to native code and to the engine through the real bridge.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { readFile, readdir, readlink, writeFile } from 'node:fs/promises';
+import { readFile, readdir, readlink, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -56,24 +56,22 @@ test('the window shows the embedded UI and the page reaches native code and the 
   assert.ok(results.status.value.port > 0);
   assert.equal(results.tokenLength, 64);
   assert.equal(results.health, 200);
-  assert.ok(results.scan.ok ? results.scan.value === 'array' : /not available/.test(results.scan.error),
-    JSON.stringify(results.scan));
+  assert.deepEqual(results.scan, { ok: true, value: 'array' });
   assert.equal(results.update.ok, false);
   assert.match(results.update.error, /update/i);
 
-  assert.deepEqual(results.unknown, { ok: false, error: results.unknown.error });
-  assert.match(results.unknown.error, /no_such_command/);
-  assert.match(results.wrongCase.error, /Engine_Status/);
+  assert.deepEqual(results.unknown, { ok: false, error: 'unknown command "no_such_command"' });
+  assert.deepEqual(results.wrongCase, { ok: false, error: 'unknown command "Engine_Status"' });
   assert.equal(results.argsArray.error, 'the arguments of engine_status must be a JSON object, not array');
   assert.equal(results.argsString.error, 'the arguments of engine_status must be a JSON object, not string');
   assert.equal(results.noName.error, 'a command name is required');
   assert.match(results.cyclic.error, /^the arguments cannot be sent to the shell/);
   assert.equal(results.wrongType.ok, false);
-  assert.match(results.wrongType.error, /bytes|not available/);
-  assert.equal(results.missingArg.ok, false);
+  assert.match(results.wrongType.error,
+    /^command install_font_bytes got an invalid argument "bytes": expected an array of byte values 0-255, found /);
   assert.deepEqual(results.malformed, { ok: false, error: 'the request is not valid JSON' });
   assert.deepEqual(results.unknownKind, { ok: false, error: 'unknown kind of call: eval' });
-  assert.match(results.missingArg.error, /url/);
+  assert.deepEqual(results.missingArg, { ok: false, error: 'command open_external is missing its argument "url"' });
 
   for (const frame of results.frames) {
     if (!frame.shell) continue;  // a frame the page cannot reach, or without the bridge, cannot call at all
@@ -82,13 +80,9 @@ test('the window shows the embedded UI and the page reaches native code and the 
     assert.match(frame.install.error, /^refused: /, frame.label);
   }
   assert.ok(results.frames.some((frame) => frame.shell), 'no frame tried the bridge');
-  if (results.watch.ok && results.installMain.ok) {
-    assert.ok(results.libraryChanged > 0, 'the library-changed event never reached the page');
-  }
   // Only the main frame's install may have written a file.
-  const installed = await listFiles(join(shell.home, '.local', 'share', 'fonts'));
-  if (results.installMain.ok) assert.deepEqual(installed, ['main-frame.ttf']);
-  else assert.deepEqual(installed, []);
+  assert.equal(results.installMain.ok, true, JSON.stringify(results.installMain));
+  assert.deepEqual(await listFiles(join(shell.home, '.local', 'share', 'fonts')), ['main-frame.ttf']);
 
   const policy = results.assets[0].policy;
   assert.match(policy, /^script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/]{43}='){2}; object-src 'none'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'$/);
@@ -144,6 +138,28 @@ test('when the display goes away at logout, the engine goes with the shell', asy
   const { code } = await shell.exited;
   assert.notEqual(code, 0, 'the shell cannot go on without its display');
   assert.deepEqual(shell.enginePids(), [], 'the engine outlived the shell');
+});
+
+test('quitting while fonts change under a watched folder ends cleanly', async (t) => {
+  const shell = await launch(t, { probe: 'watch.js' });
+  await shell.waitFor((m) => m.kind === 'watching');
+  const fonts = join(shell.home, '.local', 'share', 'fonts');
+  // Files keep changing under the watched folder until the shell has gone.
+  let churning = true;
+  const churn = (async () => {
+    for (let i = 0; churning; i++) {
+      const file = join(fonts, `Face${i % 20}.ttf`);
+      await (i % 2 ? writeFile(file, 'x') : rm(file, { force: true })).catch(() => {});
+    }
+  })();
+  t.after(async () => { churning = false; await churn; });
+  await shell.waitFor((m) => m.kind === 'changed');
+  const ended = await shell.quit('SIGTERM');
+  churning = false;
+  await churn;
+  assert.deepEqual(ended, { code: 0, signal: null }, shell.output());
+  assert.doesNotMatch(shell.output(), /CRITICAL|assertion|Segmentation/, shell.output());
+  assert.deepEqual(shell.enginePids(), []);
 });
 
 test('a link opened while the app is closed starts it; one opened while it runs reaches the page', async (t) => {

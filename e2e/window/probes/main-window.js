@@ -54,14 +54,8 @@
 
     // The same command from the main frame and from frames that must be refused. The answer to a
     // refused call is the refusal, never the token.
-    // The font watcher reports changes from its own thread; the event must reach the page.
-    let libraryChanged = 0;
-    const unlisten = shell.listen('typestead:library-changed', () => { libraryChanged += 1; });
-    out.watch = await settle(shell.invoke('start_watching'));
-    out.installMain = await settle(shell.invoke('install_font_bytes', { filename: 'main-frame.ttf', bytes: [0, 1, 0, 0] }));
-    for (let waited = 0; waited < 5000 && libraryChanged === 0; waited += 50) await new Promise((r) => setTimeout(r, 50));
-    out.libraryChanged = libraryChanged;
-    unlisten();
+    const fontBytes = Array.from(new Uint8Array(await (await fetch('/fixtures/Chewy-Regular.ttf')).arrayBuffer()));
+    out.installMain = await settle(shell.invoke('install_font_bytes', { filename: 'main-frame.ttf', bytes: fontBytes }));
     const fromFrame = async (label, configure) => {
       const frame = document.createElement('iframe');
       configure(frame);
@@ -76,7 +70,7 @@
         label,
         shell: true,
         token: await settle(frameShell.invoke('engine_token')),
-        install: await settle(frameShell.invoke('install_font_bytes', { filename: `${label}.ttf`, bytes: [0, 1, 0, 0] })),
+        install: await settle(frameShell.invoke('install_font_bytes', { filename: `${label}.ttf`, bytes: fontBytes })),
       };
     };
     out.frames = [
