@@ -18,7 +18,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-sources=(native/fonts/byte_reader.cpp native/fonts/face_extract.cpp native/fonts/face_reader.cpp
+sources=(native/fonts/byte_reader.cpp native/fonts/face_extract.cpp native/fonts/face_reader.cpp native/fonts/font_source.cpp
          native/fonts/font_id.cpp native/fonts/text_encoding.cpp native/fuzz/font_reader_fuzz.cpp)
 binary=$out/font_reader_fuzz
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" native/fonts/*.h -newer "$binary" | head -1)" ]; then

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint32_t kVersionTrueType = 0x00010000;
 constexpr std::uint32_t kVersionApple = 0x74727565;  // "true"
+// What decides how a file is opened: an sfnt version, or a collection's tag, version and face count.
+constexpr std::size_t kHeaderSize = 12;
 
 bool is_unicode_record(const NameRecord& r) {
   return r.platform_id == 0 || (r.platform_id == 3 && (r.encoding_id == 0 || r.encoding_id == 1));
@@ -46,6 +48,14 @@ std::vector<std::uint8_t> load_table(FT_Face face, FT_ULong tag, bool& present) 
   }
   return table;
 }
+
+// FreeType's stream over a FontSource. A read of zero bytes is a seek: zero means it succeeded.
+unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  return static_cast<FontSource*>(stream->descriptor.pointer)->read(offset, buffer, count);
+}
+
+void close_stream(FT_Stream) {}  // the source belongs to the caller
 
 }  // namespace
 
@@ -127,9 +137,16 @@ FaceReader::~FaceReader() {
 }
 
 std::optional<FaceSummary> FaceReader::read_face(Bytes data, std::uint32_t face_index) {
-  if (!library_->ft || data.size() < 4) return std::nullopt;
-  if (!is_collection(data)) {
-    const std::uint32_t version = load_u32(data.data());
+  MemorySource source(data);
+  return read_face(source, face_index);
+}
+
+std::optional<FaceSummary> FaceReader::read_face(FontSource& source, std::uint32_t face_index) {
+  std::uint8_t header[kHeaderSize] = {};
+  const Bytes head(header, source.read(0, header, sizeof header));
+  if (!library_->ft || head.size() < 4) return std::nullopt;
+  if (!is_collection(head)) {
+    const std::uint32_t version = load_u32(head.data());
     if (face_index != 0 ||
         (version != kVersionTrueType && version != kTagOtto && version != kVersionApple)) {
       return std::nullopt;
@@ -138,11 +155,16 @@ std::optional<FaceSummary> FaceReader::read_face(Bytes data, std::uint32_t face_
   // FreeType packs named-instance numbers into the high bits of the index; plain faces only.
   if (face_index > 0xFFFF) return std::nullopt;
 
+  FT_StreamRec stream{};
+  stream.size = static_cast<unsigned long>(source.size());
+  stream.descriptor.pointer = &source;
+  stream.read = read_stream;
+  stream.close = close_stream;
+  FT_Open_Args open{};
+  open.flags = FT_OPEN_STREAM;
+  open.stream = &stream;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library_->ft, data.data(), static_cast<FT_Long>(data.size()),
-                         static_cast<FT_Long>(face_index), &face) != 0) {
-    return std::nullopt;
-  }
+  if (FT_Open_Face(library_->ft, &open, static_cast<FT_Long>(face_index), &face) != 0) return std::nullopt;
   std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owned(face, &FT_Done_Face);
   if (!FT_IS_SFNT(face)) return std::nullopt;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fonts/byte_reader.h"
+#include "fonts/font_source.h"
 
 namespace typestead::fonts {
 
@@ -56,6 +57,8 @@ class FaceReader {
   FaceReader& operator=(const FaceReader&) = delete;
 
   // Nothing when the face cannot be opened (not an sfnt, out-of-range index, refused by FreeType).
+  // FreeType reads the source by position: only the directories and tables it needs.
+  std::optional<FaceSummary> read_face(FontSource& source, std::uint32_t face_index);
   std::optional<FaceSummary> read_face(Bytes data, std::uint32_t face_index);
 
  private:

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "fonts/face_bytes.h"
 #include "fonts/face_extract.h"
 #include "fonts/font_id.h"
 #include "fonts/text_encoding.h"
@@ -18,18 +17,18 @@ namespace {
 
 // The number of faces worth trying: a collection cannot have more faces than offsets its header
 // holds, so a damaged numFonts of four billion does not turn into four billion open attempts.
-std::uint32_t faces_to_try(Bytes data) {
-  const std::uint32_t declared = face_count(data);
-  if (!is_collection(data)) return declared;
-  const std::uint64_t offsets_present = (data.size() - 12) / 4;
+std::uint32_t faces_to_try(FontSource& source) {
+  std::uint8_t header[12] = {};
+  const Bytes head(header, source.read(0, header, sizeof header));
+  const std::uint32_t declared = face_count(head);
+  if (!is_collection(head)) return declared;
+  const std::uint64_t offsets_present = (source.size() - 12) / 4;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(declared, std::max<std::uint64_t>(offsets_present, 1)));
 }
 
-// What one scan shares across files: the FreeType library and one file buffer that is refilled
-// for every file, so memory stays at the size of the largest file.
+// What one scan shares across files: the FreeType library and the records found so far.
 struct ScanState {
   FaceReader reader;
-  std::vector<std::uint8_t> buffer;
   std::vector<FontRecord> records;
   // Files left out because their path is not UTF-8: the page could only ever see a replacement
   // character in place of the real name, and an id it cannot hand back would never load.
@@ -42,9 +41,9 @@ void scan_file(ScanState& scan, const std::string& path, const std::string& sour
     if (scan.unnamed++ == 0) scan.first_unnamed = utf8_lossy(path);
     return;
   }
-  const auto length = read_whole_file_into(path, scan.buffer);
-  if (!length) return;
-  auto found = records_for_file(scan.reader, Bytes(scan.buffer.data(), *length), utf8_lossy(path), source, format_for_extension(extension));
+  auto file = FileSource::open(path);
+  if (!file) return;
+  auto found = records_for_file(scan.reader, *file, path, source, format_for_extension(extension));
   std::move(found.begin(), found.end(), std::back_inserter(scan.records));
 }
 
@@ -92,12 +91,12 @@ std::string format_for_extension(const std::string& extension) {
   return "ttf";
 }
 
-std::vector<FontRecord> records_for_file(FaceReader& reader, Bytes data, const std::string& path_text,
+std::vector<FontRecord> records_for_file(FaceReader& reader, FontSource& file, const std::string& path_text,
                                          const std::string& source, const std::string& format) {
   std::vector<FontRecord> records;
-  const std::uint32_t count = faces_to_try(data);
+  const std::uint32_t count = faces_to_try(file);
   for (std::uint32_t index = 0; index < count; ++index) {
-    auto face = reader.read_face(data, index);
+    auto face = reader.read_face(file, index);
     if (!face) continue;
     if (face->postscript_name.empty() && face->full_name.empty() && face->family.empty()) continue;
     records.push_back({

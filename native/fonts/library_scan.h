@@ -1,6 +1,7 @@
 #pragma once
 // The font library: every face under the font roots, described for the page. Nothing is cached;
-// each scan walks and reads everything again.
+// each scan walks everything again, reading of each file only the directories and tables a record
+// needs.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ std::optional<std::string> font_extension(const std::string& file_name);
 std::string format_for_extension(const std::string& lowercase_extension);
 
 // Records for every face of one file that opens and has a PostScript name, full name or family.
-std::vector<FontRecord> records_for_file(FaceReader& reader, Bytes data, const std::string& path_text,
+std::vector<FontRecord> records_for_file(FaceReader& reader, FontSource& file, const std::string& path_text,
                                          const std::string& source, const std::string& format);
 
 // Byte-order sort by id, stable, then drops each record whose id equals its predecessor's.

@@ -144,6 +144,86 @@ TEST_F(ScanFolder, LeavesOutFilesWhosePathIsNotUtf8SoEveryListedFaceLoads) {
   EXPECT_NO_THROW(to_json(records).dump());
 }
 
+// Counts what a reader takes from a file.
+class CountingSource final : public FontSource {
+ public:
+  explicit CountingSource(FontSource& inner) : inner_(inner) {}
+  std::uint64_t size() const override { return inner_.size(); }
+  std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t count) override {
+    const std::size_t n = inner_.read(offset, out, count);
+    bytes_read += n;
+    return n;
+  }
+  std::uint64_t bytes_read = 0;
+
+ private:
+  FontSource& inner_;
+};
+
+TEST_F(ScanFolder, ReadsOnlyTheDirectoriesAndTablesARecordNeeds) {
+  // Each face of a collection followed by an 8 MiB table no record needs.
+  const fs::path padded = dir / "Padded.ttc";
+  const auto made = run_shell(shell_quote(python_with_fonttools()) + " -c " + shell_quote(
+      "import sys\n"
+      "from fontTools.ttLib import TTFont, newTable\n"
+      "from fontTools.ttLib.ttCollection import TTCollection\n"
+      "fonts = [TTFont(sys.argv[1]), TTFont(sys.argv[2])]\n"
+      "for i, font in enumerate(fonts):\n"
+      "    font['zzz%d' % i] = newTable('zzz%d' % i)\n"
+      "    font['zzz%d' % i].data = bytes([i + 1]) * (8 << 20)\n"
+      "collection = TTCollection()\n"
+      "collection.fonts = fonts\n"
+      "collection.save(sys.argv[3])\n") + " " + shell_quote((fixture_fonts() / "Sans.ttf").string()) + " " +
+      shell_quote((fixture_fonts() / "Serif.otf").string()) + " " + shell_quote(padded.string()));
+  ASSERT_EQ(made.status, 0) << made.output;
+  ASSERT_GT(fs::file_size(padded), 16u << 20);
+
+  FaceReader reader;
+  auto file = FileSource::open(padded.string());
+  ASSERT_TRUE(file.has_value()) << file.error();
+  CountingSource counted(*file);
+  const auto records = records_for_file(reader, counted, padded.string(), "user", "ttc");
+  ASSERT_EQ(ids_of(records), (std::vector<std::string>{padded.string() + "#0", padded.string() + "#1"}));
+  EXPECT_EQ(records[0].family, "Fixture Sans");
+  EXPECT_EQ(records[1].family, "Fixture Serif");
+  EXPECT_LT(counted.bytes_read, 256u * 1024) << "the scan read the tables no record needs";
+
+  // The same answers as from the whole file in memory.
+  const ByteVector whole = read_bytes(padded);
+  MemorySource in_memory(whole);
+  const auto from_memory = records_for_file(reader, in_memory, padded.string(), "user", "ttc");
+  ASSERT_EQ(from_memory.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(to_json(std::vector<FontRecord>{records[i]}).dump(), to_json(std::vector<FontRecord>{from_memory[i]}).dump());
+  }
+}
+
+TEST(FileSource, ReadsTheBytesAtAnyPositionAndStopsAtTheEnd) {
+  TempDir dir;
+  ByteVector bytes(100'000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  write_bytes(dir / "data", bytes);
+  auto file = FileSource::open((dir / "data").string());
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size(), bytes.size());
+  struct Case {
+    std::uint64_t offset;
+    std::size_t count, expected;
+  };
+  const Case cases[] = {
+      {0, 12, 12},          {4, 16, 16},          {16380, 8, 8},        // the second read crosses a block
+      {16384, 4, 4},        {2, 16, 16},          {50'000, 40'000, 40'000},  // a long read goes straight to the file
+      {99'990, 64, 10},     {100'000, 4, 0},      {1'000'000, 4, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> out(c.count, 0xEE);
+    ASSERT_EQ(file->read(c.offset, out.data(), c.count), c.expected) << c.offset;
+    for (std::size_t i = 0; i < c.expected; ++i) ASSERT_EQ(out[i], bytes[c.offset + i]) << c.offset << "+" << i;
+  }
+  EXPECT_EQ(FileSource::open((dir / "absent").string()).error(), "No such file or directory");
+  EXPECT_EQ(FileSource::open(dir.path().string()).error(), "Is a directory");
+}
+
 TEST(SortAndDeduplicate, IsStableAndComparesBytes) {
   const auto record = [](std::string id, std::string source) {
     FontRecord r;
