@@ -124,7 +124,7 @@ std::optional<std::string> install_folder() {
       configured && *configured && is_valid_utf8(configured)) {
     return std::string(configured);
   }
-  if (auto home = home_folder()) return join_path(*home, ".local/share/fonts");
+  if (auto home = home_folder()) return platform::user_font_folder(*home);
   return std::nullopt;
 }
 

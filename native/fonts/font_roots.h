@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_folders.h"
+
 namespace typestead::fonts {
 
 struct FontRoot {
@@ -12,10 +14,9 @@ struct FontRoot {
   std::string source;  // "system", "user" or "adobe-fonts"
 };
 
-// The user's home folder: $HOME when set and not empty, else the password database entry.
-std::optional<std::string> home_folder();
+using platform::home_folder;
 
-// Two system roots, then (only with a home folder) the user root and the three Adobe roots.
+// The system's roots, then (only with a home folder) the user root and the three Adobe roots.
 std::vector<FontRoot> font_roots(const std::optional<std::string>& home);
 
 // The Adobe CoreSync folder the Adobe roots and the entitlement probe live under.

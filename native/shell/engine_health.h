@@ -1,4 +1,4 @@
-// The engine's health probe: plain HTTP/1.1 over a loopback socket, no token.
+// The engine's health probe: plain HTTP/1.1 over a loopback connection, no token.
 #pragma once
 
 #include <chrono>
@@ -15,8 +15,5 @@ bool probe_engine_health(std::uint16_t port);
 // Probes every 250 ms until one probe succeeds or `limit` has passed (checked in whole seconds
 // before each probe).
 bool wait_for_engine_health(std::uint16_t port, std::chrono::milliseconds limit);
-
-// Asks the system for a free port on 127.0.0.1 by binding port 0; the listener is closed again.
-std::expected<std::uint16_t, std::string> choose_loopback_port();
 
 }  // namespace typestead

@@ -11,6 +11,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/entropy.h"
+#include "platform/loopback.h"
 #include "platform/process.h"
 #include "shell/engine_health.h"
 
@@ -132,7 +133,7 @@ EngineState run_start_sequence(const SupervisorOptions& options) {
 
   // 8-9: the optional companion and a free port.
   const auto companion = find_sidecar("typestead-fm", executable_dir, options.development_tree);
-  auto port = choose_loopback_port();
+  auto port = platform::free_loopback_port();
   if (!port) return failed("no free port: " + port.error());
 
   // 10-11: start the engine with its output appended to the log.
@@ -172,10 +173,9 @@ EngineState run_start_sequence(const SupervisorOptions& options) {
 std::string_view target_triple() { return TYPESTEAD_TARGET_TRIPLE; }
 
 std::optional<fs::path> executable_directory() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec || self.empty()) return std::nullopt;
-  return self.parent_path();
+  const auto self = platform::executable_path();
+  if (!self) return std::nullopt;
+  return self->parent_path();
 }
 
 std::optional<fs::path> find_sidecar(std::string_view name, const std::optional<fs::path>& executable_dir,

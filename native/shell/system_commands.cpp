@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "fonts/command_table.h"
+#include "platform/app_paths.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "fonts/text_encoding.h"
@@ -78,10 +79,9 @@ fs::path capture_file_path() {
 // The capture program: ours, found on the search path, else the one shipped beside the shell.
 std::string capture_program() {
   if (platform::find_on_path("screencapture")) return "screencapture";
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path bundled = self.parent_path() / "screencapture";
+  if (const auto self = platform::executable_path()) {
+    std::error_code ec;
+    const fs::path bundled = self->parent_path() / "screencapture";
     if (fs::is_regular_file(bundled, ec)) return bundled.string();
   }
   return "screencapture";

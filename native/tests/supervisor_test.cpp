@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "fonts/command_table.h"
+#include "platform/loopback.h"
 #include "shell/engine_health.h"
 #include "test_support.h"
 
@@ -375,7 +376,7 @@ TEST_F(Supervisor, StartsTheProjectsOwnEngine) {
 }
 
 TEST(EngineHealth, NothingListeningIsNotHealthy) {
-  auto port = choose_loopback_port();
+  auto port = platform::free_loopback_port();
   ASSERT_TRUE(port.has_value());
   EXPECT_FALSE(probe_engine_health(*port));
 }

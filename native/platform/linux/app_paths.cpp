@@ -17,3 +17,14 @@ std::expected<std::filesystem::path, std::string> app_data_directory(std::string
 }
 
 }  // namespace typestead::platform
+
+namespace typestead::platform {
+
+std::optional<std::filesystem::path> executable_path() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return std::nullopt;
+  return self;
+}
+
+}  // namespace typestead::platform
