@@ -16,7 +16,9 @@ run:
 test: bootstrap
 	@scripts/test.sh
 
-bench: bundle
+# The start-up benchmark reads the page through the test hook, so it needs the test bundle too.
+bench: bootstrap
+	@scripts/build.sh --test-hooks
 	@scripts/bench.sh
 
 install: bundle

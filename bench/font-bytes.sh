@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-scripts/build.sh >/dev/null
+# The test build: the benchmark reads the page through the test hook.
+scripts/build.sh --test-hooks >/dev/null
 
 work=build/bench/font-bytes
 dist=build/bench/web-dist

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Builds the bundle in build/bundle/: the web UI, the native shell with that UI compiled in, the
 # runtime and engine it starts, and the icons.
+# --test-hooks also builds build/test-bundle/: the same bundle whose shell carries the real-window
+# tests' page hook. Only tests and benchmarks use it; nothing installs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+test_hooks=OFF
+[ "${1:-}" = "--test-hooks" ] && test_hooks=ON
 
 echo "build: web UI"
 (cd web && npm run --silent build | tail -n 3)
 
 echo "build: native shell"
-cmake -S . -B build -G "Unix Makefiles" >/dev/null
-# Only what the bundle holds; the test suites are built by the test stage.
-cmake --build build -j2 --target typestead-student screencapture typestead-invoke -- --no-print-directory >/dev/null
+targets=(typestead-student screencapture typestead-invoke)
+if [ "$test_hooks" = ON ]; then
+  cmake -S . -B build -G "Unix Makefiles" -DTYPESTEAD_TEST_HOOKS=ON >/dev/null
+  targets+=(typestead-student-test-hooks)
+else
+  cmake -S . -B build -G "Unix Makefiles" >/dev/null
+fi
+# Only what the bundles hold; the test suites are built by the test stage.
+cmake --build build -j2 --target "${targets[@]}" -- --no-print-directory >/dev/null
 
 echo "build: bundle"
 bundle=build/bundle
@@ -49,6 +59,16 @@ for tag, size in ((b'ic07', 128), (b'ic08', 256), (b'ic09', 512)):
 with open(f'{folder}/icon.icns', 'wb') as out:
     out.write(b'icns' + struct.pack('>I', 8 + len(blocks)) + blocks)
 PY
+
+if [ "$test_hooks" = ON ]; then
+  test_bundle=build/test-bundle
+  rm -rf "$test_bundle.staging"
+  cp -R "$staging" "$test_bundle.staging"
+  cp build/typestead-student-test-hooks "$test_bundle.staging/typestead-student"
+  rm -rf "$test_bundle"
+  mv "$test_bundle.staging" "$test_bundle"
+  echo "build: bundle with the test hooks ready in $test_bundle"
+fi
 
 rm -rf "$bundle"
 mv "$staging" "$bundle"

@@ -1,6 +1,8 @@
-// Start-up and memory of the shell, beside the floor: the engine (`node server.mjs`) started alone.
-//   shell: launch → page's first render, launch → the page's first engine answer
-//   floor: launch of node server.mjs → first healthy /api/health
+// Start-up and memory of the shell, beside two floors: a bare GTK 4 + WebKitGTK window showing a
+// one-line page from the same custom scheme, and the engine (`node server.mjs`) started alone.
+//   shell: launch → page's first render, launch → the page's first engine answer, and where the
+//          time goes (the test program's milestones)
+//   floors: launch of the bare window → its first render; node server.mjs → first healthy answer
 //   memory: resident size of the shell (and of its WebKit helper processes) with the UI loaded,
 //           beside the engine's own resident size
 import { spawn, spawnSync } from 'node:child_process';
@@ -14,7 +16,8 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
-const bundle = join(root, 'build', 'bundle');
+// The page probe needs the shell's test hook.
+const bundle = join(root, 'build', 'test-bundle');
 const runs = Number(process.env.BENCH_RUNS || 5);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -64,15 +67,16 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
   });
   try {
     for (let waited = 0; waited < 60000; waited += 10) {
-      const line = (await readFile(report, 'utf8').catch(() => '')).split('\n').find(Boolean);
-      if (line) {
-        const message = JSON.parse(line);
+      const lines = (await readFile(report, 'utf8').catch(() => '')).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      const message = lines.find((m) => m.kind === 'started' || m.kind === 'bridge');
+      if (message) {
         if (message.kind === 'bridge') return message;
         if (message.status !== 200) throw new Error(`the engine answered ${message.status}`);
         await sleep(500);  // let the UI settle before measuring memory
         const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
         const helperKiB = helpers.reduce((sum, pid) => sum + residentKiB(pid), 0);
-        return { render: message.rendered - started, health: message.health - started,
+        const marks = Object.fromEntries(lines.filter((m) => m.kind === 'mark').map((m) => [m.mark, m.at - started]));
+        return { render: message.rendered - started, health: message.health - started, marks,
           shellKiB: residentKiB(child.pid), helperKiB };
       }
       await sleep(10);
@@ -109,10 +113,24 @@ async function engineOnce() {
   }
 }
 
+// The bare window prints when GTK was ready and when its page first rendered.
+async function bareOnce() {
+  const started = Date.now();
+  const run = spawn(join(root, 'build', 'bench', 'bare_webview'), [], { env: process.env, stdio: ['ignore', 'pipe', 'ignore'] });
+  let output = '';
+  run.stdout.on('data', (chunk) => { output += chunk; });
+  const code = await new Promise((resolve) => run.once('exit', resolve));
+  const at = (name) => Number((output.match(new RegExp(`^${name} (\\d+)$`, 'm')) || [])[1]);
+  if (code !== 0 || !at('rendered')) throw new Error(`the bare window did not render (exit ${code}): ${output}`);
+  return { gtk: at('gtk-init') - started, render: at('rendered') - started };
+}
+
 const shell = [];
 const floor = [];
+const bare = [];
 for (let i = 0; i < runs; i++) {
   floor.push(await engineOnce());
+  bare.push(await bareOnce());
   shell.push(await shellOnce());
 }
 const engineHealth = median(floor.map((r) => r.health));
@@ -120,9 +138,31 @@ const engineKiB = median(floor.map((r) => r.engineKiB));
 function row(label, value, reference, unit) {
   console.log(`${label.padEnd(44)} ${String(value).padStart(8)} ${unit}   ref ${String(reference).padStart(8)} ${unit}   ratio ${(value / reference).toFixed(2)}`);
 }
-console.log(`start-up, median of ${runs} runs (floor: node server.mjs alone until its health answer)`);
-row('launch → first render of the page', median(shell.map((r) => r.render)), engineHealth, 'ms');
-row('launch → the page\'s first engine answer', median(shell.map((r) => r.health)), engineHealth, 'ms');
+const bareRender = median(bare.map((r) => r.render));
+const shellRender = median(shell.map((r) => r.render));
+const shellAnswer = median(shell.map((r) => r.health));
+console.log(`start-up, median of ${runs} runs (reference: a bare GTK + WebKit window with a one-line page from the same scheme)`);
+row('launch → first render of the page', shellRender, bareRender, 'ms');
+console.log(`${''.padEnd(44)} goal: ratio at most 1.20`);
+console.log(`start-up, median of ${runs} runs (reference: node server.mjs alone until its health answer)`);
+row('launch → the page\'s first engine answer', shellAnswer, engineHealth, 'ms');
+console.log(`${'first engine answer after first render'.padEnd(44)} ${String(shellAnswer - shellRender).padStart(8)} ms   goal: at most 150 ms`);
+// Where the shell's time goes, as milliseconds after launch (the bare window's GTK start beside it).
+const mark = (name) => median(shell.map((r) => r.marks[name]).filter((v) => v !== undefined));
+console.log('where the time goes: milliseconds after launch, shell beside the bare window');
+const stages = [
+  ['process start (main entered)', mark('main'), null],
+  ['GTK initialised', mark('gtk-init'), median(bare.map((r) => r.gtk))],
+  ['window created, page requested', mark('window'), null],
+  ['web process up, page committed', mark('load-committed'), null],
+  ['page loaded', mark('load-finished'), null],
+  ['first render', shellRender, bareRender],
+  ['engine spawn started', mark('engine-start'), null],
+  ['engine healthy', mark('engine-settled'), engineHealth],
+];
+for (const [label, value, reference] of stages) {
+  console.log(`  ${label.padEnd(42)} ${String(value ?? '-').padStart(8)} ms${reference === null ? '' : `   ref ${String(reference).padStart(8)} ms`}`);
+}
 console.log('resident memory with the UI loaded (reference: the engine alone)');
 row('shell process', Math.round(median(shell.map((r) => r.shellKiB)) / 1024), Math.round(engineKiB / 1024), 'MiB');
 row('shell + WebKit web and network processes', Math.round(median(shell.map((r) => r.shellKiB + r.helperKiB)) / 1024),

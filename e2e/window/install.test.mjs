@@ -1,5 +1,6 @@
 // `make install` for the user, then a "typestead-student:" link opened through the desktop's own
-// handler lookup starts the installed app, and the page receives the link.
+// handler lookup starts the installed app with that link. That the page receives links is shown by
+// the window tests; the installed app has no hook to look into its page.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -11,7 +12,7 @@ import { cleanEnv, probePath, processesWithEnv, repoRoot } from './shell.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-test('the installed app is the handler of typestead-student links and starts for one', async (t) => {
+test('the installed app is the handler of typestead-student links, starts for one and has no test hook', async (t) => {
   const home = await mkdtemp(join(tmpdir(), 'typestead-install-'));
   const report = join(home, 'page-report.jsonl');
   t.after(async () => {
@@ -33,6 +34,11 @@ test('the installed app is the handler of typestead-student links and starts for
   const handler = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/typestead-student'], { env }).toString().trim();
   assert.equal(handler, 'app.typestead.student.desktop');
 
+  // What users install has no test hook: none of its names is in the program, and setting its
+  // variables changes nothing.
+  const program = await readFile(join(appDir, 'typestead-student'), 'latin1');
+  for (const name of ['TYPESTEAD_TEST_HOOK', 'typesteadTestReport']) assert.ok(!program.includes(name), `${name} is in the installed program`);
+
   // gio resolves the link to the desktop entry and launches it, as a browser would.
   const link = 'typestead-student://recipe/r-42';
   // The launched app inherits gio's standard streams; they must not be ours, or waiting for gio
@@ -43,19 +49,19 @@ test('the installed app is the handler of typestead-student links and starts for
     timeout: 30000,
   });
   assert.equal(opened.status, 0);
-  let current;
-  for (let waited = 0; waited < 60000 && !current; waited += 200) {
-    const lines = (await readFile(report, 'utf8').catch(() => '')).split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    current = lines.find((m) => m.kind === 'current');
-    if (!current) await sleep(200);
-  }
-  assert.ok(current, 'the installed app never showed its page');
-  assert.deepEqual(current.urls, [link]);
-
-  const [app] = processesWithEnv(`TYPESTEAD_TEST_HOOK_REPORT=${report}`).filter((pid) => {
+  const installedApp = () => processesWithEnv(`TYPESTEAD_TEST_HOOK_REPORT=${report}`).filter((pid) => {
     try { return execFileSync('readlink', [`/proc/${pid}/exe`]).toString().trim() === join(appDir, 'typestead-student'); } catch { return false; }
   });
-  assert.ok(app, 'the running app is the installed one');
+  // The app is up once its window exists and it has started its engine.
+  for (let waited = 0; waited < 60000 && !(installedApp().length && processesWithEnv(`TYPESTEAD_DATA_DIR=${home}/`).length); waited += 200) await sleep(200);
+  const [app] = installedApp();
+  assert.ok(app, 'the installed app did not start for the link');
+  const commandLine = (await readFile(`/proc/${app}/cmdline`, 'latin1')).split('\0');
+  assert.ok(commandLine.includes(link), `the app was started without the link: ${commandLine.join(' ')}`);
+  for (let waited = 0; waited < 30000 && !/"Typestead Student"/.test(execFileSync('xwininfo', ['-root', '-tree']).toString()); waited += 200) await sleep(200);
+  await sleep(3000);  // a page hook, were there one, reports as soon as the page has loaded
+  assert.equal(await readFile(report, 'utf8').catch(() => null), null, 'the installed app ran the hook script');
+
   process.kill(app, 'SIGTERM');
   for (let waited = 0; waited < 15000 && processesWithEnv(`TYPESTEAD_DATA_DIR=${home}/`).length > 0; waited += 200) await sleep(200);
   assert.deepEqual(processesWithEnv(`TYPESTEAD_DATA_DIR=${home}/`), [], 'the engine outlived the app');

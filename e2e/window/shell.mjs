@@ -9,7 +9,8 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = join(here, '..', '..');
-export const appPath = join(repoRoot, 'build', 'bundle', 'typestead-student');
+// The bundle whose shell carries the page hook; `scripts/build.sh --test-hooks` builds it.
+export const appPath = join(repoRoot, 'build', 'test-bundle', 'typestead-student');
 // A probe is a file of probes/ by name, or a script the test wrote, by absolute path.
 export const probePath = (name) => (isAbsolute(name) ? name : join(here, 'probes', name));
 

@@ -3,7 +3,7 @@
 # checks what is on screen and what the page reports through the bridge.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/build.sh >/dev/null
+scripts/build.sh --test-hooks >/dev/null
 # Launched the way `make run` launches it.
 source scripts/display-env.sh
 mkdir -p build/e2e

@@ -1,4 +1,4 @@
-#include "shell/host/display_loss.h"
+#include "platform/linux/host/display_loss.h"
 
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>

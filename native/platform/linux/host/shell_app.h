@@ -8,12 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/deep_link_queue.h"
 #include "shell/frame_policy.h"
-#include "shell/host/asset_scheme.h"
-#include "shell/host/bridge_host.h"
+#include "platform/linux/host/asset_scheme.h"
+#include "platform/linux/host/bridge_host.h"
 #include "shell/state_registry.h"
 
 namespace typestead {
@@ -22,10 +23,16 @@ namespace typestead {
 struct ShellHooks {
   CommandRunner commands;
   // The set-up hook's own work after the facilities are registered: starting the engine. Runs on
-  // the main thread right after the window exists; the page gets no answers until it returns.
+  // the main thread right after the window exists and must return at once; what takes longer
+  // runs elsewhere (the bridge can hold the calls that need it).
   std::function<void(StateRegistry&, BridgeHost&)> start_services;
   // The Exit path: the run loop is ending (quit, last window closed, SIGTERM, SIGINT).
   std::function<void(StateRegistry&)> on_exit;
+  // Scripts added to the page's content besides the bridge; only the test program sets it.
+  std::function<void(WebKitUserContentManager*)> extend_page;
+  // Start-up milestones ("window", "load-committed", "load-finished") for the start-up benchmark;
+  // only the test program sets it.
+  std::function<void(std::string_view milestone)> mark;
 };
 
 class ShellApp {

@@ -1,4 +1,4 @@
-#include "shell/host/asset_scheme.h"
+#include "platform/linux/host/asset_scheme.h"
 
 #include <cstdio>
 #include <functional>

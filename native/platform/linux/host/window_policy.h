@@ -15,9 +15,4 @@ void keep_view_on_app_content(WebKitWebView* view, ContentMode mode);
 // free name, never over a file that is already there.
 void save_downloads_without_overwriting(WebKitNetworkSession* session);
 
-// Test runs only: when TYPESTEAD_TEST_HOOK_SCRIPT and TYPESTEAD_TEST_HOOK_REPORT name files, the
-// script is injected into the page and whatever it posts to `typesteadTestReport` is appended
-// to the report file, one JSON line per message. Off unless both are set.
-void install_test_hook(WebKitUserContentManager* manager);
-
 }  // namespace typestead

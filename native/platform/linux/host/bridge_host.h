@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,29 @@ class BridgeHost {
   // Sends newly opened deep links to the running page (main thread).
   void deliver_deep_links(const std::vector<std::string>& urls);
 
+  // Until `open_gate`, calls of the commands `held` picks are answered later instead of at once:
+  // the page can ask for something still being prepared without the main thread waiting for it.
+  void hold_commands(std::function<bool(std::string_view command)> held);
+  // Answers the held calls in the order they came, and later ones at once. Safe from any thread.
+  void open_gate();
+
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-  std::string answer(JSCValue* message);
+  // The reply text, or nothing when the call was held for the gate.
+  std::optional<std::string> answer(JSCValue* message, WebKitScriptMessageReply* reply);
+  std::string run_command(const std::string& command, const std::string& args_json);
   void deliver(const std::string& message_json);
   void flush_pending();
+  // Runs `work` on the main thread later, unless this host is gone by then.
+  void on_main_thread(std::function<void(BridgeHost&)> work);
+
+  struct HeldCall {
+    WebKitScriptMessageReply* reply;  // referenced until answered
+    JSCContext* context;              // referenced until answered
+    std::string command, args_json;
+  };
 
   ContentMode mode_;
   CommandRunner commands_;
@@ -55,6 +72,9 @@ class BridgeHost {
   WebKitWebView* view_ = nullptr;
   bool page_loaded_ = false;
   std::vector<std::string> pending_;  // event messages waiting for the page (main thread only)
+  std::function<bool(std::string_view command)> held_;
+  bool gate_open_ = true;
+  std::vector<HeldCall> held_calls_;  // main thread only
   // Deliveries still queued hold a weak reference: a host that is gone is never reached.
   std::shared_ptr<BridgeHost*> self_ = std::make_shared<BridgeHost*>(this);
 };

@@ -13,14 +13,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "fonts/command_table.h"
 #include "fonts/font_watcher.h"
 #include "shell/app_identity.h"
 #include "shell/engine_supervisor.h"
-#include "shell/host/display_loss.h"
-#include "shell/host/shell_app.h"
+#include "platform/linux/host/display_loss.h"
+#include "platform/linux/host/shell_app.h"
+#ifdef TYPESTEAD_TEST_HOOKS
+#include "platform/linux/host/test_hook.h"
+#endif
 
 namespace {
 
@@ -37,25 +42,60 @@ void reopen_closed_standard_streams() {
   }
 }
 
+// Start-up milestones for the start-up benchmark; only the test program records them.
+void mark(std::string_view milestone) {
+#ifdef TYPESTEAD_TEST_HOOKS
+  typestead::report_test_mark(milestone);
+#else
+  (void)milestone;
+#endif
+}
+
+// The engine's start, on a thread of its own so the window and the page never wait for it.
+struct EngineStart {
+  std::thread thread;
+  ~EngineStart() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 // The command table, the engine and the Exit path, plugged into the shell.
 typestead::ShellHooks shell_hooks() {
   auto context = std::make_shared<typestead::CommandContext>();
+  auto engine_start = std::make_shared<EngineStart>();
   typestead::ShellHooks hooks;
   hooks.commands = [context](std::string_view name, std::string_view args_json) {
     return typestead::dispatch_command(*context, name, args_json);
   };
-  hooks.start_services = [context](typestead::StateRegistry& state, typestead::BridgeHost& bridge) {
+  hooks.start_services = [context, engine_start](typestead::StateRegistry& state, typestead::BridgeHost& bridge) {
     context->emit = [&bridge](std::string_view event, std::string_view payload_json) {
       bridge.emit(std::string(event), std::string(payload_json));
     };
+    // The engine's commands answer once its start has an outcome; the page asks for them without
+    // waiting and everything else is answered meanwhile.
+    bridge.hold_commands([](std::string_view command) { return command.starts_with("engine_"); });
     typestead::SupervisorOptions options;
     options.bundle_identifier = std::string(typestead::kBundleIdentifier);
-    state.manage(typestead::start_engine(options));
-    context->engine = state.try_get<typestead::EngineState>();
+    options.development_tree = TYPESTEAD_DEVELOPMENT_TREE;
+    mark("engine-start");
+    engine_start->thread = std::thread([options, context, &state, &bridge] {
+      pthread_setname_np(pthread_self(), "engine-start");
+      state.manage(typestead::start_engine(options));
+      mark("engine-settled");
+      // Read by the engine commands, which run on the main thread only after the gate opens.
+      context->engine = state.try_get<typestead::EngineState>();
+      bridge.open_gate();
+    });
   };
-  hooks.on_exit = [](typestead::StateRegistry& state) {
+#ifdef TYPESTEAD_TEST_HOOKS
+  hooks.extend_page = typestead::install_test_hook;
+  hooks.mark = mark;
+#endif
+  hooks.on_exit = [engine_start](typestead::StateRegistry& state) {
     // The watcher's reports go to the bridge, which goes away after the run loop: end them first.
     typestead::fonts::process_font_watcher().stop();
+    // An engine still starting is waited for, so that it is stopped too.
+    if (engine_start->thread.joinable()) engine_start->thread.join();
     if (auto engine = state.try_get<typestead::EngineState>()) engine->stop();
   };
   return hooks;
@@ -68,6 +108,7 @@ int main(int argc, char** argv) {
   // A write to a socket or pipe whose reader has gone must return an error, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   pthread_setname_np(pthread_self(), "main");
+  mark("main");
 
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%.*s %.*s\n", static_cast<int>(typestead::kProductName.size()), typestead::kProductName.data(),
@@ -86,7 +127,9 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
 
-  if (!gtk_init_check()) {
+  const bool display = gtk_init_check();
+  mark("gtk-init");
+  if (!display) {
     std::fprintf(stderr,
                  "Typestead Student needs a graphical display, and none could be opened "
                  "(DISPLAY and WAYLAND_DISPLAY are unset or unreachable).\n");

@@ -1,4 +1,4 @@
-#include "shell/host/shell_app.h"
+#include "platform/linux/host/shell_app.h"
 
 #include <glib-unix.h>
 #include <webkit/webkit.h>
@@ -11,7 +11,7 @@
 #include "shell/bridge_scripts.h"
 #include "shell/content_policy.h"
 #include "shell/embedded_assets.h"
-#include "shell/host/window_policy.h"
+#include "platform/linux/host/window_policy.h"
 #include "platform/app_paths.h"
 
 namespace typestead {
@@ -100,7 +100,7 @@ int ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_li
 void ShellApp::create_window() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   bridge_->install(content);
-  install_test_hook(content);
+  if (hooks_.extend_page) hooks_.extend_page(content);
 
   // The page's local storage is the user's library, recipes and designs: keep it in the app's
   // data folder rather than a folder named after the executable.
@@ -121,7 +121,10 @@ void ShellApp::create_window() {
   bridge_->attach(view);
   // A reloading page asks for its links again; until it does, new links wait with the start links.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                     if (event == WEBKIT_LOAD_STARTED) static_cast<ShellApp*>(self)->deep_links_.page_unloaded();
+                     auto* shell = static_cast<ShellApp*>(self);
+                     if (event == WEBKIT_LOAD_STARTED) shell->deep_links_.page_unloaded();
+                     if (shell->hooks_.mark && event == WEBKIT_LOAD_COMMITTED) shell->hooks_.mark("load-committed");
+                     if (shell->hooks_.mark && event == WEBKIT_LOAD_FINISHED) shell->hooks_.mark("load-finished");
                    }),
                    this);
 
@@ -136,6 +139,7 @@ void ShellApp::create_window() {
   const std::string start(mode_ == ContentMode::development ? kDevServerPage : kStartPage);
   webkit_web_view_load_uri(view, start.c_str());
   gtk_window_present(GTK_WINDOW(window_));
+  if (hooks_.mark) hooks_.mark("window");
 }
 
 void ShellApp::run_set_up_hook() {

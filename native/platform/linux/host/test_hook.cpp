@@ -1,12 +1,14 @@
 // A hook for the real-window tests; see install_test_hook. Nothing here runs unless both
 // variables are set.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
-#include "shell/host/window_policy.h"
+#include "platform/linux/host/test_hook.h"
 
 namespace typestead {
 namespace {
@@ -35,6 +37,17 @@ void install_test_hook(WebKitUserContentManager* manager) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
+}
+
+void report_test_mark(std::string_view milestone) {
+  static std::mutex writing;
+  const char* report_path = std::getenv("TYPESTEAD_TEST_HOOK_REPORT");
+  if (!report_path || !*report_path) return;
+  const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  std::lock_guard lock(writing);
+  std::ofstream out(report_path, std::ios::app);
+  out << "{\"kind\":\"mark\",\"mark\":\"" << milestone << "\",\"at\":" << at << "}\n";
 }
 
 }  // namespace typestead

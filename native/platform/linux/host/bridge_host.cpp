@@ -1,4 +1,4 @@
-#include "shell/host/bridge_host.h"
+#include "platform/linux/host/bridge_host.h"
 
 #include <memory>
 
@@ -42,10 +42,16 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
-struct PendingEmit {
+struct MainThreadWork {
   std::weak_ptr<BridgeHost*> host;
-  std::string message;
+  std::function<void(BridgeHost&)> work;
 };
+
+void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
+  JSCValue* value = jsc_value_new_string(context, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
 
 }  // namespace
 
@@ -69,14 +75,13 @@ void BridgeHost::attach(WebKitWebView* view) {
 
 gboolean BridgeHost::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
-  std::string text = static_cast<BridgeHost*>(self)->answer(message);
-  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+  if (auto text = static_cast<BridgeHost*>(self)->answer(message, reply)) {
+    return_text(reply, jsc_value_get_context(message), *text);
+  }
   return TRUE;
 }
 
-std::string BridgeHost::answer(JSCValue* message) {
+std::optional<std::string> BridgeHost::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (!jsc_value_is_object(message)) {
     return bridge_reply_text(false, json_string("the shell received a call it cannot read"));
   }
@@ -89,33 +94,67 @@ std::string BridgeHost::answer(JSCValue* message) {
   auto request = parse_bridge_request(take_string(message, "request"));
   if (!request) return bridge_reply_text(false, json_string(request.error()));
 
-  BridgeAnswer reply;
+  BridgeAnswer outcome;
   switch (request->kind) {
-    case BridgeCallKind::command: reply = commands_(request->command, request->args_json); break;
-    case BridgeCallKind::deep_links_current: reply = facilities_.deep_links_current(); break;
-    case BridgeCallKind::updater_check: reply = facilities_.updater_check(); break;
-    case BridgeCallKind::updater_install: reply = facilities_.updater_install(); break;
-    case BridgeCallKind::restart: reply = facilities_.restart(); break;
+    case BridgeCallKind::command:
+      if (!gate_open_ && held_ && held_(request->command)) {
+        held_calls_.push_back({webkit_script_message_reply_ref(reply),
+                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), request->command,
+                               request->args_json});
+        return std::nullopt;
+      }
+      return run_command(request->command, request->args_json);
+    case BridgeCallKind::deep_links_current: outcome = facilities_.deep_links_current(); break;
+    case BridgeCallKind::updater_check: outcome = facilities_.updater_check(); break;
+    case BridgeCallKind::updater_install: outcome = facilities_.updater_install(); break;
+    case BridgeCallKind::restart: outcome = facilities_.restart(); break;
   }
-  return bridge_reply_text(reply.ok, reply.json);
+  return bridge_reply_text(outcome.ok, outcome.json);
+}
+
+std::string BridgeHost::run_command(const std::string& command, const std::string& args_json) {
+  const BridgeAnswer outcome = commands_(command, args_json);
+  return bridge_reply_text(outcome.ok, outcome.json);
+}
+
+void BridgeHost::hold_commands(std::function<bool(std::string_view command)> held) {
+  held_ = std::move(held);
+  gate_open_ = false;
+}
+
+void BridgeHost::open_gate() {
+  on_main_thread([](BridgeHost& host) {
+    host.gate_open_ = true;
+    std::vector<HeldCall> waiting;
+    waiting.swap(host.held_calls_);
+    for (HeldCall& call : waiting) {
+      return_text(call.reply, call.context, host.run_command(call.command, call.args_json));
+      webkit_script_message_reply_unref(call.reply);
+      g_object_unref(call.context);
+    }
+  });
 }
 
 void BridgeHost::emit(std::string event, std::string payload_json) {
   std::string message = "{\"kind\":\"event\",\"event\":" + json_string(event) + ",\"payload\":" +
                         (payload_json.empty() ? std::string("null") : payload_json) + "}";
+  on_main_thread([message = std::move(message)](BridgeHost& host) { host.deliver(message); });
+}
+
+void BridgeHost::on_main_thread(std::function<void(BridgeHost&)> work) {
   // An idle source on the main context runs only when the main thread iterates it. Invoking the
-  // context directly would run the delivery right here on the caller's thread whenever the main
-  // loop is not running, as it is not while the app closes.
+  // context directly would run the work right here on the caller's thread whenever the main loop
+  // is not running, as it is not while the app closes.
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        auto* pending = static_cast<PendingEmit*>(data);
-        if (auto host = pending->host.lock()) (*host)->deliver(pending->message);
+        auto* pending = static_cast<MainThreadWork*>(data);
+        if (auto host = pending->host.lock()) pending->work(**host);
         return G_SOURCE_REMOVE;
       },
-      new PendingEmit{self_, std::move(message)}, [](gpointer data) { delete static_cast<PendingEmit*>(data); });
+      new MainThreadWork{self_, std::move(work)}, [](gpointer data) { delete static_cast<MainThreadWork*>(data); });
   g_source_attach(source, nullptr);
   g_source_unref(source);
 }

@@ -1,4 +1,4 @@
-#include "shell/host/window_policy.h"
+#include "platform/linux/host/window_policy.h"
 
 #include <filesystem>
 #include <system_error>
