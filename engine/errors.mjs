@@ -45,7 +45,8 @@ const DISK_FAILURES = { ENOSPC: 'disk_full', EDQUOT: 'disk_full', EACCES: 'data_
 // A write into the data folder that failed for a reason the user can fix becomes a stable code with
 // words that say what to do; any other error is left as it is.
 export function diskError(err, folder) {
-  const code = DISK_FAILURES[err?.code];
+  // mkdir -p on a read-only disk can report ENOENT: the folder cannot be made either way.
+  const code = DISK_FAILURES[err?.code] ?? (err?.code === 'ENOENT' && err?.syscall === 'mkdir' ? 'data_folder_unwritable' : null);
   if (!code) return err;
   const message = code === 'disk_full' ? undefined : `The app's data folder cannot be written: ${folder}. Check that it exists and that you may write to it, then try again.`;
   return new EngineError(code, message, { cause: err.code });

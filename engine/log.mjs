@@ -23,8 +23,7 @@ export function scrub(text, extra = []) {
   return out.replace(/sk-or-[A-Za-z0-9_-]{6,}/g, 'sk-or-[secret]');
 }
 
-const CHECK_EVERY_BYTES = 64 * 1024;
-const rotation = { file: null, maxBytes: 0, sinceCheck: 0 };
+const rotation = { file: null, maxBytes: 0, sinceCheck: 0, checkEvery: 64 * 1024 };
 
 // Called once at start-up with the data folder: the cap applies only when standard output really is
 // <dataDir>/engine.log, never to a terminal or a pipe.
@@ -37,7 +36,8 @@ export function capLogFile(dataDir, maxBytes) {
   } catch {
     return false;
   }
-  Object.assign(rotation, { file, maxBytes, sinceCheck: CHECK_EVERY_BYTES });
+  // The size is looked at every so many bytes written, not on every line.
+  Object.assign(rotation, { file, maxBytes, sinceCheck: 0, checkEvery: Math.min(64 * 1024, Math.ceil(maxBytes / 4)) });
   rotateIfFull();
   return true;
 }
@@ -59,7 +59,7 @@ function write(stream, level, parts) {
   log.sink(stream, line);
   if (rotation.file) {
     rotation.sinceCheck += line.length;
-    if (rotation.sinceCheck >= CHECK_EVERY_BYTES) rotateIfFull();
+    if (rotation.sinceCheck >= rotation.checkEvery) rotateIfFull();
   }
 }
 

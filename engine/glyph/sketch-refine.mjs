@@ -1,10 +1,12 @@
-// Cleaning a hand sketch: each pen stroke is straightened of its jitter (Ramer–Douglas–Peucker),
+// Cleaning a hand sketch: each pen stroke is straightened of its jitter (points that sit within a
+// tolerance of the line through their neighbours are dropped, smallest deviation first),
 // smoothed (Chaikin corner cutting) and outlined at its pen width with round ends, giving filled
 // SVG paths in the same units as the sketch.
 import { EngineError } from '../errors.mjs';
 
 const MAX_STROKES = 200;
-const MAX_POINTS = 5000;
+// A long, slow pen stroke at a fast tablet's rate stays under this.
+export const MAX_POINTS = 5000;
 
 function perpendicularDistance(p, a, b) {
   const dx = b.x - a.x;
@@ -14,18 +16,61 @@ function perpendicularDistance(p, a, b) {
   return Math.abs(dy * p.x - dx * p.y + b.x * a.y - b.y * a.x) / len;
 }
 
+// Drops, one at a time, the inner point closest to the line through its two neighbours while that
+// distance is within epsilon; a heap keeps this O(n log n) whatever the shape of the stroke.
 export function simplify(points, epsilon) {
-  if (points.length < 3) return points.slice();
-  let index = 0;
-  let max = 0;
-  for (let i = 1; i < points.length - 1; i++) {
-    const d = perpendicularDistance(points[i], points[0], points[points.length - 1]);
-    if (d > max) { max = d; index = i; }
+  const n = points.length;
+  if (n < 3) return points.slice();
+  const prev = Int32Array.from({ length: n }, (_, i) => i - 1);
+  const next = Int32Array.from({ length: n }, (_, i) => i + 1);
+  const removed = new Uint8Array(n);
+  const version = new Uint32Array(n);
+  const heap = []; // [distance, index, version]
+  const less = (a, b) => a[0] < b[0] || (a[0] === b[0] && a[1] < b[1]);
+  const push = (item) => {
+    heap.push(item);
+    for (let i = heap.length - 1; i > 0;) {
+      const parent = (i - 1) >> 1;
+      if (!less(heap[i], heap[parent])) break;
+      [heap[i], heap[parent]] = [heap[parent], heap[i]];
+      i = parent;
+    }
+  };
+  const pop = () => {
+    const top = heap[0];
+    const last = heap.pop();
+    if (heap.length) {
+      heap[0] = last;
+      for (let i = 0; ;) {
+        const l = 2 * i + 1;
+        const r = l + 1;
+        let m = i;
+        if (l < heap.length && less(heap[l], heap[m])) m = l;
+        if (r < heap.length && less(heap[r], heap[m])) m = r;
+        if (m === i) break;
+        [heap[i], heap[m]] = [heap[m], heap[i]];
+        i = m;
+      }
+    }
+    return top;
+  };
+  const consider = (i) => {
+    if (i <= 0 || i >= n - 1) return;
+    version[i]++;
+    push([perpendicularDistance(points[i], points[prev[i]], points[next[i]]), i, version[i]]);
+  };
+  for (let i = 1; i < n - 1; i++) consider(i);
+  while (heap.length) {
+    const [d, i, v] = pop();
+    if (removed[i] || v !== version[i]) continue; // stale entry
+    if (d > epsilon) break;
+    removed[i] = 1;
+    next[prev[i]] = next[i];
+    prev[next[i]] = prev[i];
+    consider(prev[i]);
+    consider(next[i]);
   }
-  if (max <= epsilon) return [points[0], points[points.length - 1]];
-  const left = simplify(points.slice(0, index + 1), epsilon);
-  const right = simplify(points.slice(index), epsilon);
-  return [...left.slice(0, -1), ...right];
+  return points.filter((_, i) => !removed[i]);
 }
 
 export function chaikin(points, rounds = 2) {
@@ -75,7 +120,7 @@ function outline(points) {
   return `${l}${capEnd}${r.replace(/^L[^A-Z]*/, '')}${capStart}Z`;
 }
 
-export function refineSketch(body) {
+export async function refineSketch(body) {
   const strokes = Array.isArray(body.strokes) ? body.strokes : null;
   if (!strokes || !strokes.length) throw new EngineError('bad_request', 'Send at least one stroke to refine.');
   if (strokes.length > MAX_STROKES) throw new EngineError('bad_request', `A letter can have at most ${MAX_STROKES} strokes to refine.`);
@@ -83,11 +128,15 @@ export function refineSketch(body) {
   const h = Number(body.canvasSize?.h) > 0 ? Number(body.canvasSize.h) : 1;
   const epsilon = Math.max(w, h) * 0.002;
   const paths = [];
+  const tooLong = strokes.findIndex((st) => Array.isArray(st?.points) && st.points.length > MAX_POINTS);
+  if (tooLong >= 0) throw new EngineError('too_many_points', `Stroke ${tooLong + 1} has ${strokes[tooLong].points.length} points; Typestead refines strokes of at most ${MAX_POINTS} points. Split it into shorter strokes.`);
   for (const stroke of strokes) {
+    // Other requests get their turn between strokes.
+    if (paths.length) await new Promise((resolve) => setImmediate(resolve));
     const size = Number(stroke?.size);
     if (!Array.isArray(stroke?.points) || !(size > 0)) continue;
     const pts = [];
-    for (const p of stroke.points.slice(0, MAX_POINTS)) {
+    for (const p of stroke.points) {
       const x = Number(p?.x);
       const y = Number(p?.y);
       if (!Number.isFinite(x) || !Number.isFinite(y)) continue;

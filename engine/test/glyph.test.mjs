@@ -140,3 +140,29 @@ test('a sketch comes back as closed outline paths in the sketch units', async ()
     assert.equal(none.status, 400);
   } finally { await engine.close(); }
 });
+
+test('the simplifier drops jitter, keeps corners, and takes long worst-case strokes without recursion', async () => {
+  const { simplify, MAX_POINTS } = await import('../glyph/sketch-refine.mjs');
+  const jittery = Array.from({ length: 101 }, (_, i) => ({ x: i / 100, y: (i % 2) * 0.0005 }));
+  assert.deepEqual(simplify(jittery, 0.002).map((p) => p.x), [0, 1]);
+  const corner = [{ x: 0, y: 0 }, { x: 0.5, y: 0.001 }, { x: 1, y: 0 }, { x: 1, y: 0.5 }, { x: 1, y: 1 }];
+  assert.deepEqual(simplify(corner, 0.01), [corner[0], corner[2], corner[4]]);
+  // A spiral made its points all matter: every point stays, and nothing overflows the stack.
+  const spiral = Array.from({ length: MAX_POINTS }, (_, i) => ({ x: Math.cos(i) * i, y: Math.sin(i) * i }));
+  assert.equal(simplify(spiral, 0.001).length, MAX_POINTS);
+});
+
+test('strokes past the point cap are refused with a clear code, not cut silently', async () => {
+  const engine = await startEngine();
+  try {
+    const { MAX_POINTS } = await import('../glyph/sketch-refine.mjs');
+    const long = { size: 0.05, points: Array.from({ length: MAX_POINTS + 1 }, (_, i) => ({ x: i / MAX_POINTS, y: 0.5 })) };
+    const r = await json(engine, '/api/sketch-refine', { body: { letter: 'l', strokes: [long], canvasSize: { w: 1, h: 1 } } });
+    assert.equal(r.status, 413);
+    assert.equal(r.body.error, 'too_many_points');
+    assert.match(r.body.message, /Split it into shorter strokes\.$/);
+    const atCap = await json(engine, '/api/sketch-refine', { body: { letter: 'l', strokes: [{ ...long, points: long.points.slice(0, MAX_POINTS) }, { ...long, points: long.points.slice(0, MAX_POINTS) }], canvasSize: { w: 1, h: 1 } } });
+    assert.equal(atCap.status, 200);
+    assert.equal(atCap.body.paths.length, 2);
+  } finally { await engine.close(); }
+});

@@ -125,3 +125,42 @@ export async function startKeyedEngine(overrides = {}) {
   await withKey(engine);
   return { provider, engine, close: async () => { await engine.close(); await provider.close(); } };
 }
+
+// The engine as the shell runs it: its own process, output appended to <dataDir>/engine.log.
+// wrap, when given, is a shell command line run before the engine replaces it (for a private
+// mount namespace). stop() fails the test when the process-wide handler caught anything.
+export async function spawnEngineProcess({ env = {}, dataDir, wrap = null } = {}) {
+  const { spawn } = await import('node:child_process');
+  const { openSync, closeSync, readFileSync } = await import('node:fs');
+  const server = new URL('../server.mjs', import.meta.url).pathname;
+  const dir = dataDir ?? await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-proc-'));
+  const port = await freePort();
+  const token = randomBytes(32).toString('hex');
+  const logFile = path.join(dir, 'engine.log');
+  const out = openSync(logFile, 'a');
+  const childEnv = { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: UNREACHABLE, ...env };
+  const child = wrap
+    ? spawn('unshare', ['-m', 'sh', '-c', `${wrap} && exec "$0" "$1"`, process.execPath, server], { env: childEnv, stdio: ['ignore', out, out] })
+    : spawn(process.execPath, [server], { env: childEnv, stdio: ['ignore', out, out] });
+  closeSync(out);
+  const url = `http://127.0.0.1:${port}`;
+  let up = false;
+  for (let i = 0; i < 200 && !up && child.exitCode === null; i++) {
+    up = await fetch(`${url}/api/health`).then((r) => r.ok, () => false);
+    if (!up) await sleep(50);
+  }
+  const readLog = () => { try { return readFileSync(logFile, 'utf8'); } catch { return ''; } };
+  if (!up) { child.kill('SIGKILL'); throw new Error(`the engine did not start:\n${readLog()}`); }
+  return {
+    child, port, token, url, dataDir: dir, logFile, readLog,
+    call: (p, body) => fetch(`${url}${p}`, body === undefined ? { headers: { 'x-typestead-token': token } } : { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body: JSON.stringify(body) }),
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await new Promise((r) => child.once('exit', r));
+      }
+      const text = readLog();
+      if (/ error (uncaught|unhandled rejection):/.test(text)) throw new Error(`the engine's process-wide handler caught a fault:\n${text}`);
+    },
+  };
+}
