@@ -11,6 +11,7 @@ apt_packages=(
   libbrotli-dev brotli libsodium-dev libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev libgdk-pixbuf-2.0-dev dbus-daemon
   python3 python3-fonttools python3-freetype python3-numpy opentype-sanitizer woff2 unzip libharfbuzz-bin xdotool
   fonts-inter-variable fonts-noto-core
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-inter fonts-ebgaramond fonts-roboto-slab fonts-urw-base35 fonts-noto-color-emoji fonts-wqy-microhei
   chromium xvfb xauth x11-utils imagemagick libsecret-tools
   poppler-utils qpdf ghostscript img2pdf python3-cairo libimage-exiftool-perl
   nodejs npm

@@ -1,0 +1,279 @@
+// Reads a parsed typeface into the studio's work area: its letters as editable contours, its
+// kerning, its measurement, its licence and its weight axis. A letter whose path cannot be read is
+// left out alone; a face whose H, n and o do not look like letters (symbol and picture fonts that
+// map Latin codes to ornaments) is refused as a whole.
+import type { Font, Glyph } from 'opentype.js';
+import type { TypefaceReading } from '../letters/seed';
+import { signedArea } from '../outline/geometry';
+import type { Contour, ContourNode, Vec } from '../types';
+import { gposKerning } from './gposKern';
+import { licenceKind, reservedNames, type SourceLicence } from './licence';
+import { measureTypeface } from './measure';
+import { commandsToPolygons, horizontalRuns, polygonBounds, verticalRuns, type FontPolygon, type PathCommand } from './scan';
+
+export interface SourceLetter {
+  outline: Contour[];
+  x0: number;
+  adv: number;
+}
+
+export interface SourceTypeface {
+  family: string;
+  letters: Record<string, SourceLetter>;
+  kern: Record<string, number>;
+  /** Work-area units per font unit. */
+  scale: number;
+  reading: TypefaceReading;
+  xHeight: number;
+  ascender: number;
+  license: SourceLicence;
+  wghtAxis?: { min: number; def: number; max: number };
+  /** Supported letters the face does not have. */
+  missing: string[];
+}
+
+export class TypefaceReadError extends Error {}
+
+const BASELINE = 0.78;
+
+function glyphFor(font: Font, letter: string): Glyph | null {
+  const glyph = font.charToGlyph(letter);
+  if (!glyph || glyph.index === 0) return null;
+  const commands = glyph.path?.commands as PathCommand[] | undefined;
+  return commands && commands.length ? glyph : null;
+}
+
+/** Font-unit polygons of a letter, 16 steps per curve; null when absent or unreadable. */
+export function fontPolygons(font: Font, letter: string): FontPolygon[] | null {
+  try {
+    const glyph = glyphFor(font, letter);
+    return glyph ? commandsToPolygons(glyph.path.commands as PathCommand[], 16) : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * True when n and o (and H, when the face has one) are shaped like those letters: two stems across
+ * the H and the n, and a bowl with a counter in the o. Picture fonts that map Latin codes to
+ * ornaments fail this.
+ */
+export function looksLikeLetters(polygonsOf: (letter: string) => FontPolygon[] | null): boolean {
+  const H = polygonsOf('H');
+  const n = polygonsOf('n');
+  const o = polygonsOf('o');
+  if (!n || !o) return false;
+  const hBox = H ? polygonBounds(H) : null;
+  const nBox = polygonBounds(n);
+  const oBox = polygonBounds(o);
+  if ((H && (!hBox || hBox.yMax <= 0)) || !nBox || !oBox || nBox.yMax <= 0) return false;
+  const hStems = H && hBox ? horizontalRuns(H, hBox.yMax * 0.25).length : 2;
+  const nStems = horizontalRuns(n, nBox.yMax * 0.4).length;
+  const cy = (oBox.yMin + oBox.yMax) / 2;
+  const cx = (oBox.xMin + oBox.xMax) / 2;
+  const bowlAcross = horizontalRuns(o, cy).length;
+  const bowlDown = verticalRuns(o, cx).length;
+  return hStems === 2 && nStems === 2 && bowlAcross === 2 && bowlDown === 2;
+}
+
+function nameRecord(font: Font, key: string): string {
+  const names = font.names as unknown as Record<string, Record<string, Record<string, string>> | undefined>;
+  for (const platform of ['windows', 'macintosh', 'unicode']) {
+    const record = names[platform]?.[key];
+    if (!record) continue;
+    const text = record.en ?? Object.values(record).find((v) => typeof v === 'string' && v.trim());
+    if (typeof text === 'string' && text.trim()) return text;
+  }
+  // Older opentype.js builds keep one merged record per name.
+  const merged = (font.names as unknown as Record<string, Record<string, string> | undefined>)[key];
+  if (merged && typeof merged.en === 'string') return merged.en;
+  return '';
+}
+
+export function readLicence(font: Font): SourceLicence {
+  const text = nameRecord(font, 'license').trim();
+  const url = nameRecord(font, 'licenseURL').trim();
+  const copyright = nameRecord(font, 'copyright').trim();
+  return { kind: licenceKind(text, url), text, url, reserved: reservedNames(copyright), copyright };
+}
+
+const near = (a: Vec, b: Vec) => Math.abs(a.x - b.x) < 1e-9 && Math.abs(a.y - b.y) < 1e-9;
+
+/** Path commands as contours in work-area units, mapped by `map`. */
+export function commandsToContours(commands: readonly PathCommand[], map: (x: number, y: number) => Vec): Contour[] {
+  const contours: Contour[] = [];
+  let nodes: ContourNode[] = [];
+  const finish = () => {
+    if (nodes.length > 1 && near(nodes[0], nodes[nodes.length - 1])) {
+      const last = nodes.pop()!;
+      nodes[0].hin = last.hin;
+    }
+    if (nodes.length >= 2) contours.push(nodes);
+    nodes = [];
+  };
+  const push = (p: Vec, hin: Vec | null) => {
+    const previous = nodes[nodes.length - 1];
+    if (previous && !hin && !previous.hout && near(previous, p)) return;
+    nodes.push({ x: p.x, y: p.y, smooth: false, hin, hout: null });
+  };
+  for (const c of commands) {
+    if (c.type === 'M') {
+      finish();
+      push(map(c.x, c.y), null);
+    } else if (c.type === 'L') push(map(c.x, c.y), null);
+    else if (c.type === 'Q' || c.type === 'C') {
+      const from = nodes[nodes.length - 1];
+      if (!from) continue;
+      const end = map(c.x, c.y);
+      let h1: Vec;
+      let h2: Vec;
+      if (c.type === 'Q') {
+        const q = map(c.x1, c.y1);
+        h1 = { x: from.x + ((q.x - from.x) * 2) / 3, y: from.y + ((q.y - from.y) * 2) / 3 };
+        h2 = { x: end.x + ((q.x - end.x) * 2) / 3, y: end.y + ((q.y - end.y) * 2) / 3 };
+      } else {
+        h1 = map(c.x1, c.y1);
+        h2 = map(c.x2, c.y2);
+      }
+      from.hout = h1;
+      nodes.push({ x: end.x, y: end.y, smooth: false, hin: h2, hout: null });
+    } else finish();
+  }
+  finish();
+  for (const contour of contours)
+    for (const node of contour) {
+      if (!node.hin || !node.hout) continue;
+      const a = { x: node.x - node.hin.x, y: node.y - node.hin.y };
+      const b = { x: node.hout.x - node.x, y: node.hout.y - node.y };
+      const la = Math.hypot(a.x, a.y);
+      const lb = Math.hypot(b.x, b.y);
+      if (la === 0 || lb === 0) continue;
+      const sine = (a.x * b.y - a.y * b.x) / (la * lb);
+      node.smooth = Math.abs(sine) < 0.02 && a.x * b.x + a.y * b.y > 0;
+    }
+  return contours;
+}
+
+/** Signed area of a contour flattened with six samples per curve. */
+function contourArea(contour: Contour): number {
+  const points: Vec[] = [];
+  for (let i = 0; i < contour.length; i++) {
+    const a = contour[i];
+    const b = contour[(i + 1) % contour.length];
+    if (a.hout || b.hin) {
+      const h1 = a.hout ?? a;
+      const h2 = b.hin ?? b;
+      for (let s = 0; s < 6; s++) {
+        const t = s / 6;
+        const u = 1 - t;
+        points.push({
+          x: u * u * u * a.x + 3 * u * u * t * h1.x + 3 * u * t * t * h2.x + t * t * t * b.x,
+          y: u * u * u * a.y + 3 * u * u * t * h1.y + 3 * u * t * t * h2.y + t * t * t * b.y,
+        });
+      }
+    } else points.push(a);
+  }
+  return signedArea(points);
+}
+
+function reverseContour(contour: Contour): Contour {
+  return [...contour].reverse().map((n) => ({ ...n, hin: n.hout, hout: n.hin }));
+}
+
+/** Contours turned so that the largest one has a positive area. */
+export function orientContours(contours: Contour[]): Contour[] {
+  let largest = 0;
+  for (const c of contours) {
+    const a = contourArea(c);
+    if (Math.abs(a) > Math.abs(largest)) largest = a;
+  }
+  return largest < 0 ? contours.map(reverseContour) : contours;
+}
+
+function legacyKerning(font: Font, glyphs: Map<string, number>): Map<string, number> {
+  const pairs = new Map<string, number>();
+  const table = (font as unknown as { kerningPairs?: Record<string, number> }).kerningPairs ?? {};
+  for (const [a, left] of glyphs)
+    for (const [b, right] of glyphs) {
+      const v = table[`${left},${right}`];
+      if (typeof v === 'number' && Number.isFinite(v) && v !== 0) pairs.set(a + b, v);
+    }
+  return pairs;
+}
+
+function weightAxis(font: Font): SourceTypeface['wghtAxis'] {
+  const axes = (font.tables as { fvar?: { axes?: { tag: string; minValue: number; defaultValue: number; maxValue: number }[] } }).fvar?.axes;
+  const wght = axes?.find((a) => a.tag === 'wght');
+  return wght && wght.maxValue > wght.minValue ? { min: wght.minValue, def: wght.defaultValue, max: wght.maxValue } : undefined;
+}
+
+const positive = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v) && v > 0;
+
+/**
+ * The source typeface of `family` from a parsed font, reading only `letters`. `bytes` (the file the
+ * font was parsed from) lets the GPOS kerning be read; without it the legacy kerning is used.
+ * Throws TypefaceReadError when the face has no usable letters.
+ */
+export function readTypeface(font: Font, family: string, letters: readonly string[], bytes?: ArrayBuffer | Uint8Array): SourceTypeface {
+  const polygonCache = new Map<string, FontPolygon[] | null>();
+  const polygonsOf = (letter: string) => {
+    if (!polygonCache.has(letter)) polygonCache.set(letter, fontPolygons(font, letter));
+    return polygonCache.get(letter)!;
+  };
+  if (!looksLikeLetters(polygonsOf)) throw new TypefaceReadError(`${family} has no H, n and o shaped like letters`);
+  const os2 = (font.tables as { os2?: { sCapHeight?: number; sxHeight?: number } }).os2;
+  const post = (font.tables as { post?: { italicAngle?: number } }).post;
+  const reading = measureTypeface(polygonsOf, { italicAngle: post?.italicAngle ?? 0, capHeight: os2?.sCapHeight });
+  const upm = font.unitsPerEm;
+  const cap = positive(reading.capHeight) ? reading.capHeight : positive(os2?.sCapHeight) ? os2!.sCapHeight! : 0.7 * upm;
+  const scale = 0.64 / cap;
+  const xHeightFont = positive(reading.xHeight) ? reading.xHeight : positive(os2?.sxHeight) ? os2!.sxHeight! : 0.55 * cap;
+  let ascenderFont = -Infinity;
+  for (const l of ['b', 'd', 'h', 'k', 'l']) {
+    const box = polygonsOf(l) && polygonBounds(polygonsOf(l)!);
+    if (box) ascenderFont = Math.max(ascenderFont, box.yMax);
+  }
+  if (!Number.isFinite(ascenderFont) || ascenderFont <= 0) ascenderFont = 1.05 * cap;
+
+  const out: Record<string, SourceLetter> = {};
+  const glyphIds = new Map<string, number>();
+  const missing: string[] = [];
+  for (const letter of letters) {
+    try {
+      const glyph = glyphFor(font, letter);
+      if (!glyph) {
+        missing.push(letter);
+        continue;
+      }
+      const adv = (glyph.advanceWidth ?? 0) * scale;
+      const x0 = 0.5 - adv / 2;
+      const outline = orientContours(commandsToContours(glyph.path.commands as PathCommand[], (x, y) => ({ x: x0 + x * scale, y: BASELINE - y * scale })));
+      if (!outline.length) {
+        missing.push(letter);
+        continue;
+      }
+      out[letter] = { outline, x0, adv };
+      glyphIds.set(letter, glyph.index);
+    } catch {
+      missing.push(letter);
+    }
+  }
+  if (!Object.keys(out).length) throw new TypefaceReadError(`${family} has no letters the studio can read`);
+
+  const fontKern = (bytes && gposKerning(bytes, glyphIds)) || legacyKerning(font, glyphIds);
+  const kern: Record<string, number> = {};
+  for (const [pair, value] of fontKern) kern[pair] = value * scale;
+
+  return {
+    family,
+    letters: out,
+    kern,
+    scale,
+    reading,
+    xHeight: xHeightFont * scale,
+    ascender: ascenderFont * scale,
+    license: readLicence(font),
+    ...(weightAxis(font) ? { wghtAxis: weightAxis(font) } : {}),
+    missing,
+  };
+}
