@@ -21,3 +21,4 @@ registerLazySurface('coachTour', () => import('../vision/CoachTour'));
 registerLazySurface('colorLab', () => import('../colorlab/ColorLab'));
 // The update banner checks only inside the shell; in a browser it renders nothing.
 registerLazySurface('updateNotice', () => import('../mentor/update/UpdateNotice'));
+registerLazySurface('editorial', () => import('../learn/EditorialColumn'));

@@ -1,10 +1,11 @@
 // The colour lab: one working colour set in the picked typeface at four sizes on three grounds,
 // as "black plus one" proofs and as the relationships of the screen's colour wheel; the colour can
 // ink the hero, become a swatch, leave as an .ase file, or go to the vision chat.
-import { useEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { HexColorPicker } from 'react-colorful';
 import { saveBlob } from '../app/saveBlob';
 import { useFrame } from '../app/frameContext';
+import { modalKeys } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
 import { writeAse } from '../color/ase';
 import { colorFacts } from '../color/facts';
@@ -69,29 +70,6 @@ function useStatus(): [string, (text: string) => void] {
   ];
 }
 
-/** Tab and Shift+Tab stay among the dialog's visible controls; Escape closes it. */
-function trapKeys(event: KeyboardEvent<HTMLElement>, onClose: () => void) {
-  if (event.key === 'Escape') {
-    event.stopPropagation();
-    onClose();
-    return;
-  }
-  if (event.key !== 'Tab') return;
-  const focusable = Array.from(
-    event.currentTarget.querySelectorAll<HTMLElement>('button:not([disabled]), input:not([disabled]), [tabindex="0"]'),
-  ).filter((el) => el.getClientRects().length > 0);
-  if (focusable.length === 0) return;
-  const first = focusable[0];
-  const last = focusable[focusable.length - 1];
-  if (event.shiftKey && document.activeElement === first) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && document.activeElement === last) {
-    event.preventDefault();
-    first.focus();
-  }
-}
-
 export default function ColorLab({ onClose, onPairType }: OverlayProps & { onPairType(hex: string): void }) {
   const { picked } = useFrame();
   const tuning = useTuning();
@@ -151,7 +129,7 @@ export default function ColorLab({ onClose, onPairType }: OverlayProps & { onPai
       aria-modal="true"
       aria-label="Color lab"
       tabIndex={-1}
-      onKeyDown={(e) => trapKeys(e, onClose)}
+      onKeyDown={(e) => modalKeys(e, onClose)}
     >
       <header className="color-lab-head">
         <span className="label">
