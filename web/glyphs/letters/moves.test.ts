@@ -33,6 +33,19 @@ describe('applyMoves', () => {
     expect(r.ignored).toEqual(['slant:set:lots']);
   });
 
+  it.each([null, '', '   ', true, false, [], {}, 'NaN', Infinity])('keeps the dial where it is when a set value is %j', (value) => {
+    const start = { ...DEFAULT_PARAMS, weight: 0.15 };
+    const r = applyMoves(start, [{ axis: 'weight', direction: 'set', value }]);
+    expect(r.params.weight).toBe(0.15);
+    expect(r.changes).toEqual([]);
+    expect(r.ignored).toHaveLength(1);
+  });
+
+  it.each(['sans-serif', 'Sans Serif', 'no serifs', 'without serifs', 'serifless'])('reads %j as flat ends, not serifs', (value) => {
+    const r = applyMoves({ ...DEFAULT_PARAMS, terminal: 'serif' }, [{ axis: 'terminal', value }]);
+    expect(r.params.terminal).toBe('flat');
+  });
+
   it('replaces everything with a preset found in free text and records each changed key', () => {
     const r = applyMoves(DEFAULT_PARAMS, [{ axis: 'preset', value: 'make it feel like Bodoni' }]);
     expect(r.params).toEqual(presetById('modern-serif')!.params);

@@ -27,6 +27,19 @@ export interface MovesResult {
 
 const STEPS_BY_AMOUNT: Record<string, number> = { slight: 1, some: 2, strong: 4 };
 
+/** Words that name the absence of serifs: "sans-serif" contains "serif" but means flat ends. */
+const NO_SERIFS = /\b(sans|no|without|non)[\s-]*serifs?\b|\bserifless\b|\bunserifed\b/;
+
+/** A set value is a finite number or text that is one; null, "", true and words are not. */
+function setValue(value: unknown): number | null {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : null;
+  if (typeof value === 'string' && value.trim() !== '') {
+    const n = Number(value.trim());
+    return Number.isFinite(n) ? n : null;
+  }
+  return null;
+}
+
 function roundTo(value: number, step: number): number {
   // Round in step units, then trim the float noise that multiplying back leaves.
   return Number((Math.round(value / step) * step).toFixed(10));
@@ -53,7 +66,7 @@ export function applyMoves(params: Partial<GlyphParams> | null | undefined, move
       current = next;
     } else if (axis === 'terminal') {
       const text = String(value ?? '').toLowerCase();
-      const found = TERMINALS.find((t) => t.id === text || text.includes(t.id));
+      const found = NO_SERIFS.test(text) ? TERMINALS.find((t) => t.id === 'flat') : TERMINALS.find((t) => t.id === text || text.includes(t.id));
       if (!found) {
         ignored.push(`terminal:${String(value)}`);
         continue;
@@ -65,11 +78,12 @@ export function applyMoves(params: Partial<GlyphParams> | null | undefined, move
       const spec = dialSpec(key);
       let next: number;
       if (move.direction === 'set') {
-        next = Number(value);
-        if (!Number.isFinite(next)) {
+        const wanted = setValue(value);
+        if (wanted === null) {
           ignored.push(`${axis}:set:${String(value)}`);
           continue;
         }
+        next = wanted;
       } else if (move.direction === 'up' || move.direction === 'down') {
         const steps = STEPS_BY_AMOUNT[String(move.amount)] ?? STEPS_BY_AMOUNT.some;
         next = current[key] + (move.direction === 'up' ? 1 : -1) * spec.step * steps;

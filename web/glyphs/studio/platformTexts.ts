@@ -8,3 +8,6 @@ export const LINUX_ACTIVATION = {
   reassurance: 'The line rebuilds the font cache of your Fonts folder; your fonts and files stay as they are. It needs no password.',
   fallbackTitle: 'fontconfig did not switch the font on.',
 } as const;
+
+/** The undo key as Linux keyboards name it, for texts that tell the student how to step back. */
+export const UNDO_KEY = 'Ctrl+Z';
