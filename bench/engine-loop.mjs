@@ -4,24 +4,16 @@
 // Usage: node bench/engine-loop.mjs [--quick]
 import { spawn } from 'node:child_process';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { promises as fs } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { freePort } from '../engine/test/helpers.mjs';
 
 const QUICK = process.argv.includes('--quick');
 const SECONDS = QUICK ? 1.5 : 4;
 const SERVER = fileURLToPath(new URL('../engine/server.mjs', import.meta.url));
 const MB = 1024 * 1024;
-
-async function freePort() {
-  const srv = net.createServer();
-  await new Promise((r) => srv.listen(0, '127.0.0.1', r));
-  const { port } = srv.address();
-  await new Promise((r) => srv.close(r));
-  return port;
-}
 
 async function startEngine() {
   const port = await freePort();
@@ -75,18 +67,24 @@ function worstBodies() {
     ['/api/suggest', { brief: 'a calm book cover', library: families, model: 'google/gemini-2.5-flash' }],
     ['/api/sketch-refine', { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } }],
     ['/api/student/approved-on-mac', { families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) }],
-    ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 2000 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(400000) } }],
+    ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } }],
   ].map(([p, body]) => [p, JSON.stringify(body)]);
 }
+
+const failures = [];
 
 async function hammer(port, token, bodies, stop) {
   const counts = {};
   await Promise.all(bodies.map(async ([p, body]) => {
     counts[p] = 0;
     while (!stop.done) {
-      const r = await fetch(`http://127.0.0.1:${port}${p}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
-      await r.arrayBuffer();
-      counts[p] += 1;
+      try {
+        const r = await fetch(`http://127.0.0.1:${port}${p}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
+        await r.arrayBuffer();
+        if (r.ok) counts[p] += 1; else failures.push(`${p} ${r.status}`);
+      } catch (err) {
+        failures.push(`${p} ${err.cause?.code ?? err.message}`);
+      }
     }
   }));
   return counts;
@@ -97,14 +95,23 @@ try {
   const bodies = worstBodies();
   await sampleHealth(engine.port, 0.3); // warm-up
   const alone = await sampleHealth(engine.port, SECONDS);
-  const stop = { done: false };
-  const load = hammer(engine.port, engine.token, bodies, stop);
-  const loaded = await sampleHealth(engine.port, SECONDS);
-  stop.done = true;
-  const counts = await load;
   const fmt = (n) => n.toFixed(2);
-  console.log(`health p50 ms   under worst-case load ${fmt(loaded.p50)}   alone ${fmt(alone.p50)}   ratio ${fmt(loaded.p50 / alone.p50)}x`);
-  console.log(`health p99 ms   under worst-case load ${fmt(loaded.p99)}   alone ${fmt(alone.p99)}   ratio ${fmt(loaded.p99 / alone.p99)}x   (goal ≤ 2x)`);
+  const under = async (list) => {
+    const stop = { done: false };
+    const load = hammer(engine.port, engine.token, list, stop);
+    const loaded = await sampleHealth(engine.port, SECONDS);
+    stop.done = true;
+    return { loaded, counts: await load };
+  };
+  // Each route alone first, so the line that breaks the goal names its route.
+  for (const body of bodies) {
+    const { loaded, counts } = await under([body]);
+    console.log(`health p99 ms   beside ${body[0].padEnd(30)} ${fmt(loaded.p99)}   alone ${fmt(alone.p99)}   ratio ${fmt(loaded.p99 / alone.p99)}x   (${counts[body[0]]} served)`);
+  }
+  const { loaded, counts } = await under(bodies);
+  console.log(`health p50 ms   beside all of them together       ${fmt(loaded.p50)}   alone ${fmt(alone.p50)}   ratio ${fmt(loaded.p50 / alone.p50)}x`);
+  console.log(`health p99 ms   beside all of them together       ${fmt(loaded.p99)}   alone ${fmt(alone.p99)}   ratio ${fmt(loaded.p99 / alone.p99)}x   (goal ≤ 2x)`);
+  if (failures.length) console.log(`failed heavy requests: ${[...new Set(failures)].join(', ')}`);
   console.log(`samples         ${loaded.n} under load, ${alone.n} alone; heavy requests served: ${Object.entries(counts).map(([p, n]) => `${p} ${n}`).join(', ')}`);
 } finally {
   agent.destroy();
