@@ -33,8 +33,8 @@ let lastSource: { id: string; bytes: Promise<Uint8Array> } | null = null;
 
 function sourceBytes(font: UiFont): Promise<Uint8Array> {
   if (lastSource?.id !== font.id) {
-    const load = font.loadBlob!;
-    lastSource = { id: font.id, bytes: load().then(async (b) => toSfnt(new Uint8Array(await b.arrayBuffer()))) };
+    const raw = font.loadBytes ? font.loadBytes() : font.loadBlob!().then((b) => b.arrayBuffer());
+    lastSource = { id: font.id, bytes: raw.then((buffer) => toSfnt(new Uint8Array(buffer))) };
     lastSource.bytes.catch(() => {
       if (lastSource?.id === font.id) lastSource = null;
     });
