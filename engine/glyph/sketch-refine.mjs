@@ -11,8 +11,8 @@ export const MAX_POINTS = 5000;
 function perpendicularDistance(p, a, b) {
   const dx = b.x - a.x;
   const dy = b.y - a.y;
-  const len = Math.hypot(dx, dy);
-  if (len === 0) return Math.hypot(p.x - a.x, p.y - a.y);
+  const len = Math.sqrt(dx * dx + dy * dy);
+  if (len === 0) return Math.sqrt((p.x - a.x) ** 2 + (p.y - a.y) ** 2);
   return Math.abs(dy * p.x - dx * p.y + b.x * a.y - b.y * a.x) / len;
 }
 
@@ -89,7 +89,8 @@ export function chaikin(points, rounds = 2) {
   return pts;
 }
 
-const f = (n) => Number(n.toFixed(5)).toString();
+// Five decimals, without the string round trip of toFixed (this runs for every outline point).
+const f = (n) => String(Math.round(n * 1e5) / 1e5);
 
 function outline(points) {
   if (points.length === 1) {
@@ -142,7 +143,7 @@ export async function refineSketch(body) {
       if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
       const pw = Number(p?.w) > 0 ? Number(p.w) : size;
       const last = pts[pts.length - 1];
-      if (last && Math.hypot(last.x - x, last.y - y) < epsilon / 4) continue;
+      if (last && (last.x - x) ** 2 + (last.y - y) ** 2 < (epsilon / 4) ** 2) continue;
       pts.push({ x, y, w: pw });
     }
     if (!pts.length) continue;
