@@ -176,3 +176,28 @@ test('a really full storage shows the status line and keeps what was stored', as
   await editor.getByText('could not save on this device · storage is full or blocked · export the ttf to keep this work').waitFor();
   assert.equal(await page.evaluate((key) => localStorage.getItem(key), KEY), before);
 });
+
+test('a removed engine stroke stays removed when the dials move, and undo brings it back', async (t) => {
+  const { page } = await openBareFrame(t);
+  const editor = await openEditor(page);
+  const box = await canvasBox(page);
+  const overrides = () => page.evaluate(() => JSON.parse(localStorage.getItem('typestead.glyph-overrides.__unbound') ?? '{}'));
+  // In design mode the pointer selects: a band across the A's crossbar takes its two ends.
+  const from = box.at(0.25, 0.52);
+  const to = box.at(0.75, 0.58);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 5 });
+  await page.mouse.up();
+  await page.keyboard.press('Delete');
+  await until(async () => Object.keys((await overrides()).A ?? {}).length === 1, 'the crossbar hidden');
+  const hidden = (await overrides()).A;
+  assert.deepEqual(Object.values(hidden), [{ hidden: true }]);
+  assert.match(await editor.getByRole('button', { name: '↶ undo' }).getAttribute('title'), /^undo removed (crossbar|.+ crossbar)$/);
+  await editor.getByRole('button', { name: 'grotesque' }).click();
+  await page.waitForTimeout(600);
+  assert.deepEqual((await overrides()).A, hidden);
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  await until(async () => !(await overrides()).A, 'undo brings the crossbar back');
+});

@@ -13,7 +13,8 @@ import { DEFAULT_SPACING, normaliseSpacing, SPACING_DIALS, type SpacingDials, ty
 import type { StudioCheck } from '../checks/validateStudio';
 import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
-import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin } from './designStore';
+import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides } from './designStore';
+import { applyAdjustments, shownToEngine, strokeNames, withAdjustment } from './adjustments';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
@@ -44,13 +45,13 @@ const SAVE_FAILED = 'could not save on this device · storage is full or blocked
 const STROKES_UNREADABLE = 'the saved letters for this typeface could not be read · a copy was kept · new work is not saved over it';
 const LETTERS = supportedLetters();
 
-function generateAll(params: GlyphParams, strokes: Record<string, Stroke[]>, origin: Record<string, Origin>, except: string | null) {
+function generateAll(params: GlyphParams, strokes: Record<string, Stroke[]>, origin: Record<string, Origin>, except: string | null, overrides: Overrides = {}) {
   const nextStrokes = { ...strokes };
   const nextOrigin = { ...origin };
   for (const letter of LETTERS) {
     const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && (strokes[letter]?.length ?? 0) > 0);
     if (handMade || letter === except) continue;
-    nextStrokes[letter] = constructLetter(letter, params).strokes;
+    nextStrokes[letter] = applyAdjustments(constructLetter(letter, params).strokes, overrides[letter]);
     nextOrigin[letter] = 'generated';
   }
   return { strokes: nextStrokes, origin: nextOrigin };
@@ -69,6 +70,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [origin, setOrigin] = useState<Record<string, Origin>>({});
   const [family, setFamily] = useState('');
   const [spacing, setSpacing] = useState<SpacingDials>(DEFAULT_SPACING);
+  const [overrides, setOverrides] = useState<Overrides>({});
   const [letter, setLetter] = useState('A');
   const [mode, setMode] = useState<Mode>('design');
   const [tool, setTool] = useState<Tool>('draw');
@@ -89,7 +91,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     const loaded = loadDesign(name);
     const d = loaded.design;
     const p = d.params ?? DEFAULT_PARAMS;
-    const filled = generateAll(p, d.strokes, d.origin, null);
+    const filled = generateAll(p, d.strokes, d.origin, null, d.overrides);
+    setOverrides(d.overrides);
     setDesign(d);
     setParams(p);
     setShownParams(p);
@@ -133,8 +136,11 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     if (design) save('family', family);
   }, [family, design, save]);
   useEffect(() => {
-    if (design && spacing !== design.spacing) save('spacing', spacing);
+    if (design) save('spacing', spacing);
   }, [spacing, design, save]);
+  useEffect(() => {
+    if (design) save('overrides', overrides);
+  }, [overrides, design, save]);
   useEffect(() => {
     if (failedKinds.size > 0) setStatus(SAVE_FAILED);
     else setStatus((s) => (s === SAVE_FAILED ? null : s));
@@ -145,14 +151,16 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   useEffect(() => {
     const timer = setTimeout(() => {
       setStrokes((s) => {
-        const next = generateAll(params, s, originRef.current, editingLetter);
+        const next = generateAll(params, s, originRef.current, editingLetter, overridesRef.current);
         setOrigin(next.origin);
         return next.strokes;
       });
     }, REGENERATE_DELAY_MS);
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [params]);
+  }, [params, overrides]);
+  const overridesRef = useRef(overrides);
+  overridesRef.current = overrides;
   const originRef = useRef(origin);
   originRef.current = origin;
   const shownRef = useRef(shownParams);
@@ -173,7 +181,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   /* Edits, each with its undo entry. */
   const push = (label: string, doIt: () => void, undoIt: () => void, key?: string) => {
     doIt();
-    setUndo((u) => pushUndo(u, { label, key, at: Date.now(), undo: undoIt, redo: doIt }));
+    const next = pushUndo(undoRef.current, { label, key, at: Date.now(), undo: undoIt, redo: doIt });
+    undoRef.current = next;
+    setUndo(next);
   };
 
   const changeParams = (next: GlyphParams) => {
@@ -224,18 +234,39 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   };
   const removeSelection = () => {
     if (selection.size === 0) return;
+    if (origin[letter] === 'generated') {
+      // Engine strokes go by a hidden adjustment, so they stay gone at every later dial setting.
+      const engine = constructLetter(letter, params).strokes;
+      const map = shownToEngine(engine.length, overrides[letter]);
+      const indices = [...selection].map((k) => map[k]).filter((i) => i !== undefined);
+      const names = strokeNames(engine);
+      const before = overrides;
+      const after = indices.reduce((o, i) => withAdjustment(o, letter, i, { hidden: true }), overrides);
+      const show = (o: Overrides) => {
+        setOverrides(o);
+        setLetterStrokes(letter, applyAdjustments(engine, o[letter]), 'generated');
+      };
+      push(`removed ${indices.map((i) => names[i]).join(', ')}`, () => show(after), () => show(before));
+      setSelection(new Set());
+      return;
+    }
     const keep = current.filter((_, i) => !selection.has(i));
     editLetter(`removed ${selection.size} ${selection.size === 1 ? 'stroke' : 'strokes'}`, letter, keep);
     setSelection(new Set());
   };
 
+  // The ref moves at once: two quick presses must undo two entries, not one twice.
   const doUndo = () => {
     const r = undoLast(undoRef.current);
-    if (r) setUndo(r.state);
+    if (!r) return;
+    undoRef.current = r.state;
+    setUndo(r.state);
   };
   const doRedo = () => {
     const r = redoLast(undoRef.current);
-    if (r) setUndo(r.state);
+    if (!r) return;
+    undoRef.current = r.state;
+    setUndo(r.state);
   };
 
   useEffect(() => setSelection(new Set()), [letter, mode]);
@@ -543,7 +574,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
           )}
           <ExportBar
             work={work}
-            input={() => ({ ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }), overrides: design?.overrides })}
+            input={() => ({ ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }), overrides })}
             counts={counts}
             onRecord={record}
             install={IN_SHELL ? installFontBytes : undefined}

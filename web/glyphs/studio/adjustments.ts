@@ -1,0 +1,108 @@
+// Stroke adjustments of engine-drawn letters: per stroke, hidden, a width scale and a shift, kept
+// by stroke index so that a removed crossbar stays removed at every later dial setting.
+import type { Stroke, Vec } from '../types';
+import type { Overrides, StrokeAdjustment } from './designStore';
+
+const SCALE_MIN = 0.25;
+const SCALE_MAX = 3;
+const SHIFT_LIMIT = 0.3;
+const NEUTRAL = 1e-6;
+
+const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
+
+/** Combines two adjustments: scales multiply, shifts add; neutral fields are dropped; null when nothing is left. */
+export function combineAdjustment(a: StrokeAdjustment | undefined, b: StrokeAdjustment): StrokeAdjustment | null {
+  const widthScale = clamp((a?.widthScale ?? 1) * (b.widthScale ?? 1), SCALE_MIN, SCALE_MAX);
+  const dx = clamp((a?.dx ?? 0) + (b.dx ?? 0), -SHIFT_LIMIT, SHIFT_LIMIT);
+  const dy = clamp((a?.dy ?? 0) + (b.dy ?? 0), -SHIFT_LIMIT, SHIFT_LIMIT);
+  const hidden = b.hidden ?? a?.hidden ?? false;
+  const out: StrokeAdjustment = {};
+  if (hidden) out.hidden = true;
+  if (Math.abs(widthScale - 1) > NEUTRAL) out.widthScale = widthScale;
+  if (Math.abs(dx) > NEUTRAL) out.dx = dx;
+  if (Math.abs(dy) > NEUTRAL) out.dy = dy;
+  return Object.keys(out).length ? out : null;
+}
+
+/** The overrides with one stroke's adjustment combined in; empty letters are removed. */
+export function withAdjustment(overrides: Overrides, letter: string, index: number, change: StrokeAdjustment): Overrides {
+  const letterAdj = { ...(overrides[letter] ?? {}) };
+  const combined = combineAdjustment(letterAdj[index], change);
+  if (combined) letterAdj[index] = combined;
+  else delete letterAdj[index];
+  const out = { ...overrides };
+  if (Object.keys(letterAdj).length) out[letter] = letterAdj;
+  else delete out[letter];
+  return out;
+}
+
+const shift = (p: Vec, dx: number, dy: number): Vec => ({ x: p.x + dx, y: p.y + dy });
+
+function adjustStroke(s: Stroke, a: StrokeAdjustment): Stroke {
+  const dx = a.dx ?? 0;
+  const dy = a.dy ?? 0;
+  const k = a.widthScale ?? 1;
+  const out: Stroke = {
+    ...s,
+    size: s.size * k,
+    points: s.points.map((p) => ({ ...shift(p, dx, dy), ...(p.w != null ? { w: p.w * k } : {}) })),
+  };
+  if (s.clip) {
+    out.clip = {};
+    if (s.clip.top != null) out.clip.top = s.clip.top + dy;
+    if (s.clip.bottom != null) out.clip.bottom = s.clip.bottom + dy;
+    if (s.clip.left != null) out.clip.left = s.clip.left + dx;
+    if (s.clip.right != null) out.clip.right = s.clip.right + dx;
+  }
+  if (s.shear) out.shear = { ...s.shear, y0: s.shear.y0 + dy };
+  if (s.outline) {
+    out.outline = s.outline.map((c) => c.map((n) => ({ ...n, ...shift(n, dx, dy), hin: n.hin ? shift(n.hin, dx, dy) : null, hout: n.hout ? shift(n.hout, dx, dy) : null })));
+  }
+  return out;
+}
+
+/** The engine's strokes with a letter's adjustments applied; hidden strokes are left out. */
+export function applyAdjustments(strokes: readonly Stroke[], adjustments: Record<string, StrokeAdjustment> | undefined): Stroke[] {
+  if (!adjustments) return [...strokes];
+  return strokes.flatMap((s, i) => {
+    const a = adjustments[i];
+    if (!a) return [s];
+    if (a.hidden) return [];
+    return [adjustStroke(s, a)];
+  });
+}
+
+/** Engine stroke indices of the strokes shown after hiding: shown index → engine index. */
+export function shownToEngine(count: number, adjustments: Record<string, StrokeAdjustment> | undefined): number[] {
+  return Array.from({ length: count }, (_, i) => i).filter((i) => !adjustments?.[i]?.hidden);
+}
+
+/**
+ * Names of engine strokes: a role that occurs once is its role; otherwise the role with its place,
+ * along whichever spread of that role's strokes is larger. Hand strokes are "stroke {n}".
+ */
+export function strokeNames(strokes: readonly Stroke[]): string[] {
+  const centre = (s: Stroke): Vec => {
+    const pts = s.points.length ? s.points : (s.outline ?? []).flat();
+    const n = Math.max(1, pts.length);
+    return { x: pts.reduce((a, p) => a + p.x, 0) / n, y: pts.reduce((a, p) => a + p.y, 0) / n };
+  };
+  return strokes.map((s, i) => {
+    if (!s.role) return `stroke ${i + 1}`;
+    const same = strokes.map((t, j) => ({ t, j })).filter(({ t }) => t.role === s.role);
+    if (same.length === 1) return s.role;
+    const centres = same.map(({ t }) => centre(t));
+    const xs = centres.map((c) => c.x);
+    const ys = centres.map((c) => c.y);
+    const horizontal = Math.max(...xs) - Math.min(...xs) >= Math.max(...ys) - Math.min(...ys);
+    const mine = centre(s);
+    const values = horizontal ? xs : ys;
+    const order = [...values].sort((a, b) => a - b);
+    const rank = order.indexOf(horizontal ? mine.x : mine.y);
+    const words = horizontal
+      ? same.length >= 3 ? ['left', 'middle', 'right'] : ['left', 'right']
+      : same.length >= 3 ? ['top', 'middle', 'bottom'] : ['upper', 'lower'];
+    const place = rank === 0 ? words[0] : rank === order.length - 1 ? words[words.length - 1] : words[1];
+    return `${place} ${s.role}`;
+  });
+}
