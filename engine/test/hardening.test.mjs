@@ -190,3 +190,25 @@ test('a keyring that is slow once is asked again, and the saved key comes back',
     assert.equal((await json(engine, '/api/models/status')).body.key.masked, 'sk-o…cdef');
   } finally { await engine.close(); }
 });
+
+test('a client that leaves mid-upload costs one short log line, not an error with a stack', async () => {
+  const { log } = await import('../log.mjs');
+  const lines = [];
+  const saved = { quiet: log.quiet, sink: log.sink };
+  Object.assign(log, { quiet: false, sink: (_stream, line) => lines.push(line) });
+  const engine = await startEngine();
+  try {
+    const socket = await rawSocket(engine.port);
+    socket.on('error', () => {});
+    socket.write(`POST /api/crash-report HTTP/1.1\r\nHost: 127.0.0.1:${engine.port}\r\nx-typestead-token: ${engine.token}\r\ncontent-type: application/json\r\ncontent-length: 100000\r\n\r\n{"kind":"cr`);
+    await sleep(100);
+    socket.destroy();
+    for (let i = 0; i < 50 && !lines.some((l) => l.includes('/api/crash-report')); i++) await sleep(20);
+    const about = lines.filter((l) => l.includes('/api/crash-report'));
+    assert.ok(about.some((l) => / info POST \/api\/crash-report: the client left/.test(l)), about.join(''));
+    assert.ok(!about.some((l) => / error /.test(l) || /\n\s+at /.test(l)), about.join(''));
+  } finally {
+    await engine.close();
+    Object.assign(log, saved);
+  }
+});

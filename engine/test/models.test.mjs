@@ -290,3 +290,19 @@ test('a key the provider quotes back reaches no answer and no log line', async (
   assert.ok(answers.some((a) => a.includes('[secret]')), 'the provider\'s words did come through, scrubbed');
   for (const text of [...answers, ...lines]) assert.ok(!text.includes(key.slice(3, -3)), `the key appeared in: ${text.slice(0, 300)}`);
 });
+
+test('when the provider gives no words for refusing a key, the reason is empty, not "{}" or the summary again', async () => {
+  const engine = await startEngine({ openrouterUrl: provider.url });
+  try {
+    for (const [name, body] of [['an empty object', {}], ['an error without a message', { error: { code: 401 } }], ['an empty message', { error: { message: '' } }]]) {
+      provider.state.keyAnswer = { status: 401, body };
+      const r = await json(engine, '/api/settings/model-key', { body: { key: KEY } });
+      assert.equal(r.status, 400, name);
+      assert.equal(r.body.key.reason, '', name);
+      assert.ok(r.body.message.length > 10, name);
+    }
+  } finally {
+    provider.state.keyAnswer = { status: 200, body: { data: {} } };
+    await engine.close();
+  }
+});
