@@ -46,6 +46,18 @@ describe('coach tour', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  it('waits while a drawer is open', () => {
+    target('library', { left: 20, top: 10, width: 80, height: 30 });
+    const drawer = document.createElement('aside');
+    drawer.className = 'drawer is-open';
+    document.body.append(drawer);
+    render(<CoachTour />);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    drawer.className = 'drawer';
+    act(() => vi.advanceTimersByTime(200));
+    expect(screen.getByRole('dialog', { name: 'Your library' })).toBeTruthy();
+  });
+
   it('says why a disabled target cannot be used', () => {
     target('library', { left: 20, top: 10, width: 80, height: 30 }, { disabled: '', title: 'pick a typeface first' });
     render(<CoachTour />);

@@ -9,14 +9,23 @@ import './coach.css';
 /** How often the target's place is read again, besides resizes and scrolls. */
 const TRACK_MS = 200;
 
-/** The step's control when it can be seen: laid out, and not under an overlay or a drawer. */
 function targetOf(name: string): HTMLElement | null {
   const element = document.querySelector<HTMLElement>(`[data-coach="${name}"]`);
   if (!element) return null;
   const rect = element.getBoundingClientRect();
-  if (rect.width <= 0 && rect.height <= 0) return null;
+  return rect.width > 0 || rect.height > 0 ? element : null;
+}
+
+/**
+ * The tour speaks about the frame itself: while a drawer is open, or a full-screen surface covers
+ * the step's control, it waits out of the way instead of sitting over what the user is doing.
+ */
+function frameBusy(element: HTMLElement | null): boolean {
+  if (document.querySelector('.drawer.is-open')) return true;
+  if (!element) return false;
+  const rect = element.getBoundingClientRect();
   const onTop = document.elementFromPoint?.(rect.left + rect.width / 2, rect.top + rect.height / 2);
-  return !onTop || element.contains(onTop) ? element : null;
+  return !!onTop && !element.contains(onTop);
 }
 
 function boxOf(element: HTMLElement | null): Box | null {
@@ -39,6 +48,7 @@ export function CoachTour() {
   const [index, setIndex] = useState(0);
   const [box, setBox] = useState<Box | null>(null);
   const [note, setNote] = useState<string | null>(null);
+  const [waiting, setWaiting] = useState(false);
   const [cardSize, setCardSize] = useState({ width: CARD_MAX_WIDTH, height: 160 });
   const [view, setView] = useState({ width: window.innerWidth, height: window.innerHeight });
   const card = useRef<HTMLDivElement>(null);
@@ -47,6 +57,7 @@ export function CoachTour() {
 
   const track = useCallback(() => {
     const element = targetOf(step.target);
+    setWaiting(frameBusy(element));
     const next = boxOf(element);
     setBox((prev) => (sameBox(prev, next) ? prev : next));
     setView((v) => (v.width === window.innerWidth && v.height === window.innerHeight ? v : { width: window.innerWidth, height: window.innerHeight }));
@@ -75,7 +86,7 @@ export function CoachTour() {
     setCardSize((s) => (s.width === size.width && s.height === size.height ? s : size));
   });
 
-  if (done) return null;
+  if (done || waiting) return null;
 
   const finish = () => {
     localStore.writeText(COACH_KEY, 'done');

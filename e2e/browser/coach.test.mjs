@@ -1,0 +1,34 @@
+// The coach tour in Chromium: it starts once the library has faces and the access dialog is closed,
+// points at the header's controls, and does not come back once finished.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { fixtureFont, openBareFrame } from './page.mjs';
+import { reloadChat } from './visionPage.mjs';
+
+test('the coach tour walks three steps, cut out around each control, and stays done', async (t) => {
+  const { page } = await openBareFrame(t, { skipAccess: false });
+  await page.getByLabel('upload font files').setInputFiles([await fixtureFont(page, 'Chewy-Regular.ttf')]);
+  await page.getByTestId('status-line').filter({ hasText: /typefaces? on file/ }).waitFor();
+  await page.getByRole('button', { name: 'skip' }).click();
+
+  const card = page.locator('.coach-card');
+  await card.getByText('01 / 03').waitFor();
+  assert.equal(await card.locator('h3').textContent(), 'Your library');
+  const library = await page.locator('[data-coach="library"]').boundingBox();
+  const cutout = await page.locator('.coach-cutout').boundingBox();
+  assert.ok(Math.abs(cutout.x - (library.x - 8)) < 1.5 && Math.abs(cutout.width - (library.width + 16)) < 1.5, JSON.stringify({ library, cutout }));
+  const box = await card.boundingBox();
+  const view = page.viewportSize();
+  assert.ok(box.x >= 8 && box.x + box.width <= view.width - 8 && box.width <= 320, JSON.stringify(box));
+
+  await card.getByRole('button', { name: 'next →' }).click();
+  assert.equal(await card.locator('h3').textContent(), 'Vision');
+  await card.getByRole('button', { name: 'next →' }).click();
+  assert.equal(await card.locator('h3').textContent(), 'The magic helper');
+  await card.getByRole('button', { name: 'got it' }).click();
+  assert.equal(await page.evaluate(() => localStorage.getItem('typestead.coach.v2')), 'done');
+
+  await reloadChat(page);
+  await page.waitForTimeout(600);
+  assert.equal(await page.locator('.coach-card').count(), 0);
+});
