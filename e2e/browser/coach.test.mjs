@@ -3,13 +3,19 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { fixtureFont, openBareFrame } from './page.mjs';
-import { reloadChat } from './visionPage.mjs';
 
-test('the coach tour walks three steps, cut out around each control, and stays done', async (t) => {
-  const { page } = await openBareFrame(t, { skipAccess: false });
+/** A frame whose library holds one uploaded face, with the access dialog closed. */
+async function frameWithAFace(t, context = null) {
+  const opened = await openBareFrame(t, { skipAccess: false, context });
+  const { page } = opened;
   await page.getByLabel('upload font files').setInputFiles([await fixtureFont(page, 'Chewy-Regular.ttf')]);
   await page.getByTestId('status-line').filter({ hasText: /typefaces? on file/ }).waitFor();
   await page.getByRole('button', { name: 'skip' }).click();
+  return opened;
+}
+
+test('the coach tour walks three steps, cut out around each control, and stays done', async (t) => {
+  const { page, context } = await frameWithAFace(t);
 
   const card = page.locator('.coach-card');
   await card.getByText('01 / 03').waitFor();
@@ -28,7 +34,8 @@ test('the coach tour walks three steps, cut out around each control, and stays d
   await card.getByRole('button', { name: 'got it' }).click();
   assert.equal(await page.evaluate(() => localStorage.getItem('typestead.coach.v2')), 'done');
 
-  await reloadChat(page);
-  await page.waitForTimeout(600);
-  assert.equal(await page.locator('.coach-card').count(), 0);
+  // Another window of the page, with faces again: the tour does not come back.
+  const again = await frameWithAFace(t, context);
+  await again.page.waitForTimeout(800);
+  assert.equal(await again.page.locator('.coach-card').count(), 0);
 });
