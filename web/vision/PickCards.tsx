@@ -1,7 +1,9 @@
 // The picks of an answer: rationale cards (a paired set first when there is one) or a 3-up grid.
 import { ExternalLink } from '../app/ExternalLink';
 import { GOOGLE_FONTS_SEARCH_URL } from '../app/settings';
+import { useEffect } from 'react';
 import { cssFamily } from '../library/cssFamily';
+import { registerFace } from '../library/registerFace';
 import type { ResolvedPick } from '../ai/picks';
 import type { UiFont } from '../library/uiFont';
 
@@ -22,7 +24,15 @@ function tuning(p: ResolvedPick): string {
   return parts.join(' · ');
 }
 
+/** Draws a pick in its own face: the face is registered with the page the first time it shows. */
+function useFace(font: UiFont | null) {
+  useEffect(() => {
+    if (font) registerFace(font).catch(() => {});
+  }, [font]);
+}
+
 function Card({ p, role, onPick }: { p: ResolvedPick; role?: string; onPick(font: UiFont): void }) {
+  useFace(p.font);
   const opsz = p.pick.axis_hints?.opsz;
   if (!p.font) {
     return (
@@ -93,10 +103,18 @@ export function gridSample(brief: string): string {
   return brief.trim().split(/\s+/).slice(0, 6).join(' ').replace(/[\p{P}\s]+$/u, '') || 'the shape of language';
 }
 
+function GridFaces({ picks }: { picks: ResolvedPick[] }) {
+  useEffect(() => {
+    for (const p of picks) if (p.font) registerFace(p.font).catch(() => {});
+  }, [picks]);
+  return null;
+}
+
 export function PickGrid({ picks, sample, onPick }: { picks: ResolvedPick[]; sample: string; onPick(font: UiFont): void }) {
   const words = gridSample(sample);
   return (
     <div className="pick-grid">
+      <GridFaces picks={picks} />
       {picks.slice(0, 3).map((p, i) => (
         <button
           key={i}

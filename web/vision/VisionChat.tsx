@@ -8,7 +8,7 @@ import { ModelStatusLine } from '../ai/ModelStatusLine';
 import { nameMatch } from '../ai/nameMatch';
 import { chooseSlotA, chooseSlotB, isLocalModel, type Model } from '../ai/models';
 import { useModelSettings } from '../ai/useModelSettings';
-import type { FailureAction } from '../ai/failures';
+import { NAME_MATCH_TITLE, type FailureAction } from '../ai/failures';
 import type { Intent } from '../ai/suggest';
 import { useFrame } from '../app/frameContext';
 import { OPENROUTER_CREDITS_URL } from '../app/settings';
@@ -645,6 +645,12 @@ export function VisionChat() {
                   <div className="pane" data-pane="b">
                     <AnswerView answer={m.compare.b} model={m.compare.b.model} ctx={context(m, 'b')} />
                   </div>
+                  {!m.nameMatch &&
+                    [m.compare.a, m.compare.b].every((pane) => pane.error && !pane.streaming && !pane.text && !pane.picks?.length) && (
+                      <button type="button" className="btn-quiet" title={NAME_MATCH_TITLE} onClick={() => onAction(m, 'a', 'show_name_match')}>
+                        Show a name match instead (not AI)
+                      </button>
+                    )}
                 </>
               ) : (
                 <AnswerView answer={m} ctx={context(m, 'single')} />
