@@ -10,7 +10,9 @@ async function frameWithAFace(t, context = null) {
   const { page } = opened;
   await page.getByLabel('upload font files').setInputFiles([await fixtureFont(page, 'Chewy-Regular.ttf')]);
   await page.getByTestId('status-line').filter({ hasText: /typefaces? on file/ }).waitFor();
-  await page.getByRole('button', { name: 'skip' }).click();
+  // An upload may close the access dialog by itself; its own "skip" is pressed only while it is open.
+  const accessSkip = page.locator('.access-dialog').getByRole('button', { name: 'skip' });
+  if (await accessSkip.count()) await accessSkip.click();
   return opened;
 }
 

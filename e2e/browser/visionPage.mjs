@@ -32,7 +32,8 @@ export async function openChat(t, { fonts = [] } = {}) {
     await page.getByLabel('upload font files').setInputFiles(await Promise.all(fonts.map((f) => fixtureFont(page, f))));
     await page.getByTestId('status-line').filter({ hasText: /typefaces? on file/ }).waitFor();
   }
-  if (await page.getByRole('button', { name: 'skip' }).count()) await page.getByRole('button', { name: 'skip' }).click();
+  const accessSkip = page.locator('.access-dialog').getByRole('button', { name: 'skip' });
+  if (await accessSkip.count()) await accessSkip.click();
   await page.getByRole('button', { name: /002\s*vision/ }).first().click();
   await page.getByTestId('model-status').first().filter({ hasNotText: 'Checking models…' }).waitFor();
   return opened;
@@ -45,7 +46,7 @@ export async function reloadChat(page) {
     location.reload();
   });
   await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
-  await page.getByRole('button', { name: 'skip' }).click();
+  await page.locator('.access-dialog').getByRole('button', { name: 'skip' }).click();
   await page.getByRole('button', { name: /002\s*vision/ }).first().click();
 }
 

@@ -25,7 +25,8 @@ function frameBusy(element: HTMLElement | null): boolean {
   if (!element) return false;
   const rect = element.getBoundingClientRect();
   const onTop = document.elementFromPoint?.(rect.left + rect.width / 2, rect.top + rect.height / 2);
-  return !!onTop && !element.contains(onTop);
+  if (!onTop || element.contains(onTop)) return false;
+  return onTop.closest('[data-overlay]:not([data-overlay="coach-tour"]), [role="dialog"], [aria-modal="true"], .scrim') !== null;
 }
 
 function boxOf(element: HTMLElement | null): Box | null {
