@@ -22,3 +22,4 @@ registerLazySurface('colorLab', () => import('../colorlab/ColorLab'));
 // The update banner checks only inside the shell; in a browser it renders nothing.
 registerLazySurface('updateNotice', () => import('../mentor/update/UpdateNotice'));
 registerLazySurface('editorial', () => import('../learn/EditorialColumn'));
+registerLazySurface('learn', () => import('../learn/LearnOverlay'));
