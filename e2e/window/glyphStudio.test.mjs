@@ -3,7 +3,7 @@
 // lists it, and after a restart the drawing is still there.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -77,6 +77,10 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
   assert.equal(saved.kind, 'saved', saved.message);
   const [installed] = await shell.waitFor((m) => m.kind === 'installed' || m.kind === 'error', 90000);
   assert.equal(installed.text, '✓ installed', installed.title ?? installed.message);
+
+  // A picture of the window after the install, for a person to look at when this test changes.
+  mkdirSync(join(repoRoot, 'build', 'e2e'), { recursive: true });
+  spawnSync('import', ['-window', 'root', join(repoRoot, 'build', 'e2e', 'glyph-studio.png')], { stdio: 'ignore' });
 
   const fonts = join(shell.home, '.local', 'share', 'fonts');
   const files = readdirSync(fonts).filter((f) => f.endsWith('.ttf'));

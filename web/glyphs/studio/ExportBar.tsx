@@ -2,6 +2,7 @@
 // built in the studio worker; every outcome is recorded in the build history.
 import { useEffect, useRef, useState } from 'react';
 import { IN_SHELL } from '../../bridge/shell';
+import { copyText } from '../../bridge/clipboard';
 import { saveBlob } from '../../kit/exportKit';
 import type { StudioBuildInput } from '../build';
 import type { FontWork } from './studioWork';
@@ -59,6 +60,7 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
   const [inst, setInst] = useState<InstallState>({ phase: 'idle' });
   const [kit, setKit] = useState<KitState>({ phase: 'idle' });
   const [note, setNote] = useState<string | null>(null);
+  const [copied, setCopied] = useState<string | null>(null);
   const timers = useRef<ReturnType<typeof setTimeout>[]>([]);
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
   const later = (ms: number, fn: () => void) => timers.current.push(setTimeout(fn, ms));
@@ -180,6 +182,16 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
           <p>{LINUX_ACTIVATION.notSwitchedOn(inst.file)}</p>
           <p>{LINUX_ACTIVATION.runThis}</p>
           <code className="selectable">{LINUX_ACTIVATION.line}</code>
+          <button
+            type="button"
+            className="btn-quiet"
+            onClick={async () => {
+              setCopied((await copyText(LINUX_ACTIVATION.line)) ? '✓ copied' : 'copy failed: select the line');
+              later(2000, () => setCopied(null));
+            }}
+          >
+            {copied ?? 'copy the line'}
+          </button>
           <p>{LINUX_ACTIVATION.reassurance}</p>
           <button type="button" className="btn-quiet" onClick={installFont}>
             try again

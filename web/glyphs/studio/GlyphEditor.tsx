@@ -80,7 +80,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [status, setStatus] = useState<string | null>(null);
   const [failedKinds, setFailedKinds] = useState<ReadonlySet<DesignKind>>(new Set());
   const [unreadable, setUnreadable] = useState(false);
-  const [checks, setChecks] = useState<StudioCheck | null>(null);
+  const [checks, setChecks] = useState<StudioCheck | 'unavailable' | null>(null);
   const [checksOpen, setChecksOpen] = useState(false);
   const loadedFor = useRef<string | null>(null);
   const undoRef = useRef(undo);
@@ -334,7 +334,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
         .run('check', 'check', { strokesByLetter: buildInput.strokesByLetter })
         .then(setChecks)
         .catch((e) => {
-          if (!(e instanceof StaleWork)) setChecks(null);
+          if (!(e instanceof StaleWork)) setChecks('unavailable');
         });
     }, CHECK_DELAY_MS);
     return () => clearTimeout(timer);
@@ -543,7 +543,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
           )}
           {/* Later panels (assistant, typeface reading, legibility report) mount here. */}
           <div className="glyph-panels" data-slot="studio-panels" />
-          {checks && (
+          {checks === 'unavailable' && <p className="label">checks unavailable</p>}
+          {checks && checks !== 'unavailable' && (
             <div className="glyph-checks">
               <button type="button" className="btn-quiet" onClick={() => setChecksOpen((o) => !o)}>
                 {checks.issues.length ? `⚠ ${checks.issues.length} ${checks.issues.length === 1 ? 'issue' : 'issues'}` : '✓ checks passed'}
