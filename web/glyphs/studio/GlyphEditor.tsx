@@ -19,6 +19,8 @@ import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
 import { PointEditor } from './PointEditor';
+import { reopenKitFile } from './sketchRecipe';
+import { DROP_TARGET_ATTRIBUTE } from '../../app/drop';
 import { SketchCanvas, type Tool } from './SketchCanvas';
 import { StaleWork, StudioWork } from './studioWork';
 import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
@@ -365,7 +367,25 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && current.length > 0);
 
   return (
-    <div className="overlay glyph-editor" role="dialog" aria-modal="true" aria-label="Glyph editor">
+    <div
+      className="overlay glyph-editor"
+      role="dialog"
+      aria-modal="true"
+      aria-label="Glyph editor"
+      {...{ [DROP_TARGET_ATTRIBUTE]: '' }}
+      onDragOver={(e) => e.preventDefault()}
+      onDrop={(e) => {
+        // A sketch kit (or its recipe.json) dropped on the editor opens here, not in the library's recipe import.
+        e.preventDefault();
+        const file = e.dataTransfer.files[0];
+        if (!file) return;
+        const pristine = !family && !Object.values(origin).includes('hand');
+        void reopenKitFile(name, file, pristine ? null : family || font?.family || 'Untitled').then((problem) => {
+          if (problem) setStatus(problem);
+          else setGeneration((g) => g + 1);
+        });
+      }}
+    >
       <header className="glyph-editor-head">
         <p className="label">typestead · glyph editor · {font ? font.family : 'from scratch'}</p>
         <input

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { addBuild, historyRow, isInstalled, newBuildId, readBuilds, writeBuilds, type Build, type BuildKind } from './buildHistory';
 import { isEmptySnapshot, removeDesign, restoreSnapshot, snapshotOf } from './designStore';
-import { readRecipeFile } from './sketchRecipe';
+import { reopenKitFile } from './sketchRecipe';
 
 export interface HistoryPanelProps {
   name: string;
@@ -69,18 +69,9 @@ export function HistoryPanel({ name, family, fontFamily, pristine, onReload, uni
   };
 
   const reopenKit = async (file: File) => {
-    try {
-      const snapshot = await readRecipeFile(file);
-      if (worthKeeping()) {
-        const r = keep('before-restore');
-        if (!r.ok) return setNote(r.note ?? null);
-      }
-      const result = restoreSnapshot(name, snapshot);
-      if (!result.ok) return setNote(`Could not open the kit: ${result.message}`);
-      onReload();
-    } catch (error) {
-      setNote(error instanceof Error ? error.message : String(error));
-    }
+    const problem = await reopenKitFile(name, file, worthKeeping() ? family || fontFamily || 'Untitled' : null);
+    if (problem) setNote(problem);
+    else onReload();
   };
 
   const startOver = () => {

@@ -6,8 +6,8 @@ import { SKETCH_KIND } from '../build/sketchKit';
 import { clampParams } from '../letters/params';
 import { normaliseSpacing } from '../spacing';
 import { cleanStrokesByLetter } from '../strokes/clean';
-import type { DesignKind } from './designStore';
-import { FAMILY_MAX, normaliseLetter } from './designStore';
+import { addBuild, newBuildId } from './buildHistory';
+import { FAMILY_MAX, normaliseLetter, restoreSnapshot, snapshotOf, type DesignKind } from './designStore';
 
 export class RecipeError extends Error {}
 
@@ -49,4 +49,24 @@ export async function readRecipeFile(file: Blob & { name?: string }): Promise<Pa
   const entry = zip.file(/(^|\/)recipe\.json$/)[0];
   if (!entry) throw new RecipeError('This zip holds no recipe.json. Open the kit the studio exported.');
   return recipeSnapshot(await entry.async('string'));
+}
+
+/**
+ * Opens a kit into the design `name`: the current version is kept in the history first (when
+ * `keepAs` names it), then the recipe replaces the design. Returns words for the user when it
+ * could not, null when done.
+ */
+export async function reopenKitFile(name: string, file: Blob, keepAs: string | null): Promise<string | null> {
+  let snapshot: Partial<Record<DesignKind, string>>;
+  try {
+    snapshot = await readRecipeFile(file);
+  } catch (error) {
+    return error instanceof RecipeError ? error.message : `Could not open the kit: ${error instanceof Error ? error.message : String(error)}`;
+  }
+  if (keepAs !== null) {
+    const kept = addBuild(name, { id: newBuildId(Date.now()), at: Date.now(), kind: 'before-restore', family: keepAs, snapshot: snapshotOf(name) });
+    if (!kept.ok) return kept.note ?? null;
+  }
+  const result = restoreSnapshot(name, snapshot);
+  return result.ok ? null : `Could not open the kit: ${result.message}`;
 }
