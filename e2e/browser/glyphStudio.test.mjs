@@ -3,7 +3,7 @@
 // the exported font passes ots-sanitize; a full storage is reported and loses nothing.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -200,4 +200,37 @@ test('a removed engine stroke stays removed when the dials move, and undo brings
   await page.keyboard.press('Control+z');
   await page.keyboard.press('Control+z');
   await until(async () => !(await overrides()).A, 'undo brings the crossbar back');
+});
+
+test('a kit exported, the design started over, then the kit dropped on the editor brings the letters back', async (t) => {
+  const { page } = await openBareFrame(t);
+  const editor = await openEditor(page);
+  await editor.getByLabel('typeface name').fill('Kit Trip');
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await editor.getByRole('button', { name: 'n', exact: true }).click();
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
+  const box = await canvasBox(page);
+  await drawWithMouse(page, box, [[0.35, 0.45], [0.35, 0.78]]);
+  await until(async () => (await stored(page, 'n')).length === 1, 'one stroke');
+  const drawn = await stored(page, 'n');
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 90000 }), editor.getByRole('button', { name: '↗ kit' }).click()]);
+  assert.equal(download.suggestedFilename(), 'kit-trip-medium-recipe.zip');
+  const dir = mkdtempSync(join(tmpdir(), 'glyph-kit-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const zipPath = join(dir, download.suggestedFilename());
+  await download.saveAs(zipPath);
+
+  await editor.getByRole('button', { name: '↺ start over' }).click();
+  await editor.getByRole('button', { name: 'sure? click again' }).click();
+  await until(async () => (await stored(page, 'n')).length === 0, 'started over');
+
+  const bytes = Array.from(readFileSync(zipPath));
+  await page.evaluate((data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], 'kit-trip-medium-recipe.zip', { type: 'application/zip' }));
+    document.querySelector('[aria-label="Glyph editor"]').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, bytes);
+  await until(async () => (await stored(page, 'n')).length === 1, 'the kit brought n back');
+  assert.deepEqual(await stored(page, 'n'), drawn);
+  assert.equal(await editor.getByLabel('typeface name').inputValue(), 'Kit Trip');
 });
