@@ -234,3 +234,23 @@ test('a kit exported, the design started over, then the kit dropped on the edito
   assert.deepEqual(await stored(page, 'n'), drawn);
   assert.equal(await editor.getByLabel('typeface name').inputValue(), 'Kit Trip');
 });
+
+test('a brush change with two letters by hand offers to apply it to all of them', async (t) => {
+  const { page } = await openBareFrame(t);
+  const editor = await openEditor(page);
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  const box = await canvasBox(page);
+  for (const letter of ['l', 'i']) {
+    await editor.getByRole('button', { name: letter, exact: true }).click();
+    await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
+    await drawWithMouse(page, box, [[0.5, 0.3], [0.5, 0.78]]);
+    await until(async () => (await stored(page, letter)).length === 1, `${letter} drawn`);
+  }
+  const before = (await stored(page, 'l'))[0].size;
+  await editor.getByLabel('brush size').fill('16');
+  const notice = editor.getByRole('dialog', { name: 'brush change' });
+  await notice.getByText('You went from 8px to 16px. You have 2 letters drawn by hand. Apply this brush to all of them, or keep them as they are and use it from here on?').waitFor();
+  await notice.getByRole('button', { name: '↓ apply to all by-hand letters' }).click();
+  await until(async () => Math.abs((await stored(page, 'l'))[0].size - 2 * before) < 1e-9, 'sizes doubled');
+  assert.ok(Math.abs((await stored(page, 'i'))[0].size - 2 * before) < 1e-9);
+});

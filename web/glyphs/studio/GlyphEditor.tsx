@@ -77,6 +77,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [mode, setMode] = useState<Mode>('design');
   const [tool, setTool] = useState<Tool>('draw');
   const [brush, setBrush] = useState(8);
+  const [brushNotice, setBrushNotice] = useState<{ from: number; to: number; n: number } | null>(null);
+  const brushStart = useRef<number | null>(null);
   const [selection, setSelection] = useState<ReadonlySet<number>>(new Set());
   const [undo, setUndo] = useState<UndoState>(emptyUndo);
   const [status, setStatus] = useState<string | null>(null);
@@ -272,6 +274,27 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   };
 
   useEffect(() => setSelection(new Set()), [letter, mode]);
+
+  /* A brush change settles 220 ms after the last move; with two or more letters by hand, ask. */
+  const handLetters = Object.keys(strokes).filter((l) => origin[l] === 'hand' && (strokes[l]?.length ?? 0) > 0);
+  useEffect(() => {
+    const from = brushStart.current;
+    if (from === null) return;
+    const timer = setTimeout(() => {
+      brushStart.current = null;
+      if (from !== brush && handLetters.length >= 2) setBrushNotice({ from, to: brush, n: handLetters.length });
+    }, 220);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [brush]);
+  const applyBrushToAll = (from: number, to: number) => {
+    const k = to / from;
+    const before = strokes;
+    const after = { ...strokes };
+    for (const l of handLetters) after[l] = strokes[l].map((st) => ({ ...st, size: st.size * k }));
+    push(`brush ${from}px → ${to}px on ${handLetters.length} letters`, () => setStrokes(after), () => setStrokes(before));
+    setBrushNotice(null);
+  };
 
   /* Keys, while focus is not in a text field. */
   const keyState = useRef({ selection, mode, letter });
@@ -470,8 +493,41 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               )}
               <label className="label">
                 brush {brush}px
-                <input type="range" min={2} max={28} step={1} value={brush} onChange={(e) => setBrush(Number(e.target.value))} aria-label="brush size" />
+                <input
+                  type="range"
+                  min={2}
+                  max={28}
+                  step={1}
+                  value={brush}
+                  onChange={(e) => {
+                    if (brushStart.current === null) brushStart.current = brush;
+                    setBrush(Number(e.target.value));
+                  }}
+                  aria-label="brush size"
+                />
               </label>
+              {brushNotice && (
+                <div className="glyph-notice" role="dialog" aria-label="brush change">
+                  <p>{`You went from ${brushNotice.from}px to ${brushNotice.to}px. You have ${brushNotice.n} letters drawn by hand. Apply this brush to all of them, or keep them as they are and use it from here on?`}</p>
+                  <button type="button" className="btn-quiet" onClick={() => applyBrushToAll(brushNotice.from, brushNotice.to)}>
+                    ↓ apply to all by-hand letters
+                  </button>
+                  <button type="button" className="btn-quiet" onClick={() => setBrushNotice(null)}>
+                    keep them · use it from here
+                  </button>
+                  <button
+                    type="button"
+                    className="btn-quiet"
+                    onClick={() => {
+                      setBrush(brushNotice.from);
+                      brushStart.current = null;
+                      setBrushNotice(null);
+                    }}
+                  >
+                    ↺ undo
+                  </button>
+                </div>
+              )}
             </div>
           )}
           {mode === 'points' ? (
