@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { REVEAL_KERNING_EVENT } from '../app/events';
 import { gapBand } from './kerningPrimer';
@@ -9,7 +9,7 @@ import { primerFromHash } from './primers';
 beforeEach(() => history.replaceState(null, '', '/'));
 afterEach(cleanup);
 
-const selected = () => screen.getByRole('tab', { selected: true }).textContent;
+const selected = () => within(screen.getByRole('tablist', { name: 'primers' })).getByRole('tab', { selected: true }).textContent;
 
 describe('primerFromHash', () => {
   it.each([
@@ -30,6 +30,10 @@ describe('the Learn overlay', () => {
     const dialog = screen.getByRole('dialog', { name: 'Learn' });
     expect(selected()).toBe('moments');
     expect(location.hash).toBe('#/learn/history');
+    // The first moment is open; another year switches the article.
+    expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('The machine that made the book cheap');
+    fireEvent.click(within(screen.getByRole('tablist', { name: 'moments' })).getByRole('tab', { name: '1927' }));
+    expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('Futura and the circle');
     fireEvent.keyDown(dialog, { key: '3' });
     expect(selected()).toBe('kerning');
     expect(screen.getByText('primer · 03 / 06')).toBeTruthy();

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { modalKeys, replaceRouteHash } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
+import { HistoryPrimer } from './HistoryPrimer';
 import { KerningPrimer } from './KerningPrimer';
 import { DEFAULT_PRIMER, PRIMERS, primerFromHash, stepPrimer, type PrimerId } from './primers';
 import { VariableFontsPrimer } from './VariableFontsPrimer';
@@ -10,6 +11,8 @@ import './learn.css';
 
 function primerBody(id: PrimerId, onClose: () => void): ReactNode {
   switch (id) {
+    case 'history':
+      return <HistoryPrimer />;
     case 'kerning':
       return <KerningPrimer onClose={onClose} />;
     case 'variable-fonts':
