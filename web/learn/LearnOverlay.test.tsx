@@ -79,6 +79,14 @@ describe('the Learn overlay', () => {
     expect(screen.getByText('1 miss')).toBeTruthy();
   });
 
+  it('sets the personality cards and asks which face is saying a quoted line', () => {
+    render(<LearnOverlay primer="personality" onClose={() => {}} />);
+    expect(document.querySelectorAll('.personality-card')).toHaveLength(6);
+    expect(screen.getByText('“Fine jewellery since 1887.” Which face is saying it?')).toBeTruthy();
+    fireEvent.click(document.querySelector<HTMLButtonElement>('.eye-choice[data-choice="didone"]')!);
+    expect(document.querySelector('.eye-choice[data-choice="didone"] .eye-explain')!.textContent).toMatch(/ · this one$/);
+  });
+
   it('sends the student to the stage markers', () => {
     const onClose = vi.fn();
     const heard = vi.fn();

@@ -5,6 +5,7 @@ import { modalKeys, replaceRouteHash } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
 import { HistoryPrimer } from './HistoryPrimer';
 import { KerningPrimer } from './KerningPrimer';
+import { PersonalityPrimer } from './PersonalityPrimer';
 import { DEFAULT_PRIMER, PRIMERS, primerFromHash, stepPrimer, type PrimerId } from './primers';
 import { VariableFontsPrimer } from './VariableFontsPrimer';
 import './learn.css';
@@ -17,6 +18,8 @@ function primerBody(id: PrimerId, onClose: () => void): ReactNode {
       return <KerningPrimer onClose={onClose} />;
     case 'variable-fonts':
       return <VariableFontsPrimer />;
+    case 'personality':
+      return <PersonalityPrimer />;
     default:
       return <p className="reading-note">This primer is not in this build yet.</p>;
   }
