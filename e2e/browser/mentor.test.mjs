@@ -79,7 +79,7 @@ test('the InDesign panel on Linux: not on this Mac, without a launch button; Che
   assert.match(await work.getByTestId('check-count').textContent(), /\d+ (not met|your call|met|later|can't check)/);
 });
 
-test('Check my file reads PDFs in the page: a right file, spreads, an empty file, garbage and a password', async (t) => {
+test('Check my file reads PDFs in the page: a right file, spreads, an empty file, garbage, a password, a font left out', async (t) => {
   const { page, mentor, errors } = await openMentor(t);
   await chooseTy110(mentor);
   // The first TY 110 lesson wants one 11 x 17 in page named Lastname_Anatomy.pdf.
@@ -93,7 +93,12 @@ test('Check my file reads PDFs in the page: a right file, spreads, an empty file
   writeFileSync(plain, right.buffer);
   const locked = join(work, 'locked.pdf');
   execFileSync('qpdf', ['--encrypt', 'user', 'owner', '256', '--', plain, locked]);
+  const ps = join(work, 'plain.ps');
+  writeFileSync(ps, '%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Not embedded) show showpage\n');
+  const unembedded = join(work, 'Jones_Anatomy.pdf');
+  execFileSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-dSAFER', '-sDEVICE=pdfwrite', '-dDEVICEWIDTHPOINTS=792', '-dDEVICEHEIGHTPOINTS=1224', '-dFIXEDMEDIA', '-dEmbedAllFonts=false', '-dSubsetFonts=false', `-sOutputFile=${unembedded}`, ps]);
   const files = [
+    { name: 'Jones_Anatomy.pdf', mimeType: 'application/pdf', buffer: readFileSync(unembedded) },
     right,
     spread,
     { name: 'Empty_Anatomy.pdf', mimeType: 'application/pdf', buffer: Buffer.alloc(0) },
@@ -101,9 +106,13 @@ test('Check my file reads PDFs in the page: a right file, spreads, an empty file
     { name: 'Locked_Anatomy.pdf', mimeType: 'application/pdf', buffer: readFileSync(locked) },
   ];
   await input.setInputFiles(files);
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="file-report"]').length === 5, null, { timeout: 60000 });
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="file-report"]').length === 6, null, { timeout: 60000 });
   const report = (name) => panel.getByTestId('file-report').filter({ hasText: name });
   const result = (name, check) => report(name).locator(`[data-check="${check}"]`).getAttribute('data-result');
+  // Fonts are read after the basic verdicts; the report fills in when they are known.
+  await report('Jones_Anatomy.pdf').locator('[data-check="pdf-fonts"][data-result="not_met"]').waitFor({ timeout: 60000 });
+  assert.match(await report('Jones_Anatomy.pdf').locator('[data-check="pdf-fonts"]').textContent(), /Not inside the PDF: Helvetica/);
+  await report('García_Anatomy.pdf').locator('[data-check="pdf-images"][data-result="met"]').waitFor({ timeout: 60000 });
   assert.equal(await report('García_Anatomy.pdf').getAttribute('data-verdict'), 'met');
   assert.match(await report('García_Anatomy.pdf').textContent(), /PDF · 1 page · 11 x 17 in/);
   assert.equal(await result('Smith_Anatomy.PDF', 'pdf-page-size'), 'not_met');
@@ -118,7 +127,7 @@ test('Check my file reads PDFs in the page: a right file, spreads, an empty file
 
   // The reports (never the bytes) are the hand-in state and come back after a reload.
   await page.reload();
-  await page.getByRole('dialog', { name: 'the mentor' }).getByTestId('file-report').nth(4).waitFor();
+  await page.getByRole('dialog', { name: 'the mentor' }).getByTestId('file-report').nth(5).waitFor();
   const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('typestead.student.handin.v1.')).map(([, v]) => v).join(''));
   assert.ok(stored.includes('García_Anatomy.pdf'));
   assert.ok(!stored.includes('Anatomy of a letter'), 'no file content is stored');

@@ -18,6 +18,10 @@ bool launch_application(std::string_view app_id);
 // Opens the desktop settings where screen recording is allowed. Fails with the system's text.
 std::expected<void, std::string> open_screen_recording_settings();
 
+// Opens the settings where the user lets this app control other applications (macOS: Privacy &
+// Security > Automation). Fails with words for the user where the system has no such settings.
+std::expected<void, std::string> open_automation_settings();
+
 // Whether this session lets the shell record the screen: an X11 display that can be opened, or
 // on Wayland the desktop portal's screenshot interface.
 bool screen_recording_allowed();

@@ -121,6 +121,11 @@ CommandResult open_screen_recording_settings(CommandContext&, const CommandArgs&
   return Json(nullptr);
 }
 
+CommandResult open_automation_settings(CommandContext&, const CommandArgs&) {
+  if (auto opened = platform::open_automation_settings(); !opened) return std::unexpected(opened.error());
+  return Json(nullptr);
+}
+
 CommandResult capture_screen(CommandContext&, const CommandArgs& args) {
   const std::string mode = args.optional_text("mode").value_or("screen");
   const std::optional<std::uint32_t> delay = args.optional_u32("delay");
@@ -169,6 +174,7 @@ CommandResult open_adobe_host(CommandContext&, const CommandArgs& args) {
 constexpr CommandEntry kSystemCommands[] = {
     {"screen_access", screen_access},
     {"open_screen_recording_settings", open_screen_recording_settings},
+    {"open_automation_settings", open_automation_settings},
     {"capture_screen", capture_screen},
     {"open_external", open_external},
     {"open_adobe_host", open_adobe_host},

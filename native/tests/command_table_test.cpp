@@ -23,17 +23,17 @@ BridgeAnswer call(std::string_view name, std::string_view args) {
   return dispatch_command(ctx, name, args);
 }
 
-TEST(CommandTable, HoldsExactlyTheEighteenCommands) {
+TEST(CommandTable, HoldsExactlyTheNineteenCommands) {
   std::set<std::string> names;
   for (const CommandEntry& entry : command_table()) names.insert(std::string(entry.name));
   const std::set<std::string> expected = {
       "scan_fonts",      "load_font_bytes",  "start_watching",   "font_directory_summary",
       "install_font",    "install_font_bytes", "uninstall_font", "is_in_user_fonts",
       "export_variable_font", "coresync_probe", "engine_port",   "engine_token",
-      "engine_status",   "screen_access",    "open_screen_recording_settings", "capture_screen",
+      "engine_status",   "screen_access",    "open_screen_recording_settings", "open_automation_settings", "capture_screen",
       "open_external",   "open_adobe_host"};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(command_table().size(), 18u);
+  EXPECT_EQ(command_table().size(), 19u);
 }
 
 TEST(CommandTable, NamesMatchExactlyAndCaseSensitively) {

@@ -225,6 +225,14 @@ TEST(ScreenRecordingSettings, OpensTheSettingsApplicationOrSaysWhyNot) {
   EXPECT_TRUE(wait_for_file(desktop.record("gnome-control-center")));
 }
 
+TEST(AutomationSettings, SaysThereAreNoneOnThisSystem) {
+  Desktop desktop;
+  desktop.add_application("gnome-control-center");
+  const auto answer = desktop.invoke("open_automation_settings", "{}");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.text.find("no Automation settings"), std::string::npos);
+}
+
 // ---- screen access and capture -------------------------------------------------------------------
 
 constexpr const char* kRecordingCapture = R"(#!/bin/sh

@@ -11,7 +11,8 @@ export type PdfThread = 'worker' | 'main';
 
 interface Loaded {
   pdfjs: PdfJsModule;
-  thread: PdfThread;
+  /** The worker script's address, in a browser; null where pdf.js runs in this thread (tests). */
+  workerUrl: string | null;
 }
 
 let loading: Promise<Loaded> | null = null;
@@ -22,17 +23,10 @@ function isBrowser(): boolean {
 
 async function load(): Promise<Loaded> {
   const pdfjs = await import('pdfjs-dist');
-  if (!isBrowser()) return { pdfjs, thread: 'main' };
+  if (!isBrowser()) return { pdfjs, workerUrl: null };
   const { default: workerUrl } = await import('pdfjs-dist/build/pdf.worker.min.mjs?url');
   pdfjs.GlobalWorkerOptions.workerSrc = workerUrl;
-  try {
-    // A port we create ourselves: pdf.js would otherwise fall back to the main thread without a
-    // word when the worker cannot start, and the page could not say where the reading ran.
-    pdfjs.GlobalWorkerOptions.workerPort = new Worker(workerUrl, { type: 'module', name: 'pdf' });
-    return { pdfjs, thread: 'worker' };
-  } catch {
-    return { pdfjs, thread: 'main' };
-  }
+  return { pdfjs, workerUrl };
 }
 
 export function loadPdfJs(): Promise<Loaded> {
@@ -41,6 +35,30 @@ export function loadPdfJs(): Promise<Loaded> {
     throw error;
   });
   return loading;
+}
+
+/**
+ * A worker for one document, from a port we create ourselves: pdf.js would otherwise fall back to
+ * the main thread without a word when a worker cannot start, and one worker shared by documents
+ * refuses a new document while the last one is being closed.
+ */
+function workerFor(pdfjs: PdfJsModule, workerUrl: string | null): { worker?: InstanceType<PdfJsModule['PDFWorker']>; thread: PdfThread; end(): void } {
+  if (!workerUrl) return { thread: 'main', end() {} };
+  try {
+    const port = new Worker(workerUrl, { type: 'module', name: 'pdf' });
+    // The declared type of `port` is narrower than what pdf.js accepts: a Worker is its documented use.
+    const worker = new pdfjs.PDFWorker({ port: port as never });
+    return {
+      worker,
+      thread: 'worker',
+      end() {
+        worker.destroy();
+        port.terminate();
+      },
+    };
+  } catch {
+    return { thread: 'main', end() {} };
+  }
 }
 
 export interface OpenOptions {
@@ -52,8 +70,10 @@ export interface OpenOptions {
 
 /** Opens a PDF from bytes. The bytes are copied: pdf.js hands its input to the worker. */
 export async function openPdf(bytes: Uint8Array, options: OpenOptions = {}): Promise<{ doc: PdfDocument; thread: PdfThread; destroy(): void }> {
-  const { pdfjs, thread } = await loadPdfJs();
+  const { pdfjs, workerUrl } = await loadPdfJs();
+  const { worker, thread, end } = workerFor(pdfjs, workerUrl);
   const task = pdfjs.getDocument({
+    ...(worker ? { worker } : {}),
     data: bytes.slice(),
     isEvalSupported: false,
     // No font data is fetched: a standard font the file leaves out must read as missing.
@@ -64,8 +84,11 @@ export async function openPdf(bytes: Uint8Array, options: OpenOptions = {}): Pro
     ...(options.ignoreErrors !== undefined ? { ignoreErrors: options.ignoreErrors } : {}),
     verbosity: 0,
   });
+  let destroyed = false;
   const destroy = () => {
-    void task.destroy().catch(() => {});
+    if (destroyed) return;
+    destroyed = true;
+    void task.destroy().catch(() => {}).finally(end);
   };
   try {
     const doc = await task.promise;

@@ -5,7 +5,8 @@ import type { Assignment } from './assignments';
 import { checkFile, verdictOf, type Verdict } from './handin/checks';
 import { expectationsOf } from './handin/expectations';
 import { loadReports, saveReports, withReport, type FileReport } from './handin/handInState';
-import { readHandIn, Stopped } from './handin/readHandIn';
+import { readPdfFonts, readPdfPictures } from './handin/pdfInspect';
+import { readHandIn, Stopped, type FileFacts } from './handin/readHandIn';
 import { summaryOf } from './handin/summary';
 
 const VERDICT_WORDS: Record<Verdict, string> = { met: 'ready to hand in', not_met: 'not ready yet', your_call: 'your call', cant_check: "can't check everything" };
@@ -14,6 +15,7 @@ const RESULT_WORDS = { met: 'met', not_met: 'not met', your_call: 'your call', c
 export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
   const [reports, setReports] = useState<FileReport[]>(() => loadReports(assignment.id));
   const [reading, setReading] = useState<string | null>(null);
+  const [progress, setProgress] = useState('');
   const [over, setOver] = useState(false);
   const [note, setNote] = useState('');
   const controller = useRef<AbortController | null>(null);
@@ -32,22 +34,45 @@ export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
     const stop = new AbortController();
     controller.current = stop;
     let list = reports;
+    // A later pass that fails leaves the report as the earlier pass made it; Stop ends the reading.
+    const rethrowStop = (error: unknown): null => {
+      if (stop.signal.aborted || error instanceof Stopped) throw new Stopped();
+      console.warn('[mentor] a later pass over the PDF failed:', error);
+      return null;
+    };
+    const show = (facts: FileFacts) => {
+      const checks = checkFile(facts, expectations);
+      const report: FileReport = { name: facts.name, at: new Date().toISOString(), summary: summaryOf(facts), verdict: verdictOf(checks), checks, thread: facts.thread };
+      list = withReport(list, report);
+      setReports(list);
+      setNote(saveReports(assignment.id, list) ? '' : 'This report could not be saved on this Mac, so it will not be here after you close Typestead.');
+    };
     for (const file of files) {
       setReading(file.name);
+      setProgress('');
       try {
-        const facts = await readHandIn(file, file.name, stop.signal);
-        const checks = checkFile(facts, expectations);
-        const report: FileReport = { name: file.name, at: new Date().toISOString(), summary: summaryOf(facts), verdict: verdictOf(checks), checks };
-        list = withReport(list, report);
-        setReports(list);
-        setNote(saveReports(assignment.id, list) ? '' : 'This report could not be saved on this Mac, so it will not be here after you close Typestead.');
+        // The basic pass answers at once; fonts and then pictures refine the same report.
+        let facts = await readHandIn(file, file.name, stop.signal);
+        show(facts);
+        if (facts.kind === 'pdf' && !facts.problem) {
+          const bytes = new Uint8Array(await file.arrayBuffer());
+          setProgress('Reading the fonts…');
+          facts = { ...facts, fonts: await readPdfFonts(bytes, stop.signal, (n, total) => setProgress(`Reading the fonts: page ${n} of ${total}`)).catch(rethrowStop) ?? undefined };
+          show(facts);
+          if (expectations.print) {
+            setProgress('Measuring the pictures…');
+            const read = await readPdfPictures(bytes, stop.signal, (n, total) => setProgress(`Measuring the pictures: page ${n} of ${total}`)).catch(rethrowStop);
+            if (read) show((facts = { ...facts, pictures: read.pictures, picturePages: read.pagesRead }));
+          }
+        }
       } catch (error) {
         if (!(error instanceof Stopped)) throw error;
-        setNote(`You stopped reading ${file.name}.`);
+        setNote(`You stopped reading ${file.name}. The report shows what was read before.`);
         break;
       }
     }
     setReading(null);
+    setProgress('');
     controller.current = null;
   }
 
@@ -78,13 +103,13 @@ export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
       </div>
       {reading && (
         <div className="mentor-row" role="status">
-          Reading {reading}…
+          Reading {reading}… {progress}
           <button type="button" className="btn" onClick={() => controller.current?.abort()}>stop</button>
         </div>
       )}
       {note && <p role="alert">{note}</p>}
       {reports.map((r) => (
-        <article key={r.name} className="mentor-card" data-testid="file-report" data-verdict={r.verdict}>
+        <article key={r.name} className="mentor-card" data-testid="file-report" data-verdict={r.verdict} data-thread={r.thread}>
           <p><strong>{r.name}</strong> <span className="label">{VERDICT_WORDS[r.verdict]}</span></p>
           <p className="mentor-muted">{r.summary}</p>
           <ul className="mentor-checks">

@@ -11,6 +11,20 @@ const SAVE_EVERY_MS = 1000;
 
 export const SAVE_FAILED = 'This conversation could not be saved on this Mac (its storage is full), so it will not be here after you close Typestead.';
 
+// Once the page is going away (reload, close), the answer in flight is cut by the browser, not by
+// the student: it must stay stored as arriving, so it reopens as unfinished rather than failed.
+let leaving = false;
+if (typeof window !== 'undefined') {
+  for (const event of ['beforeunload', 'pagehide']) {
+    window.addEventListener(event, () => {
+      leaving = true;
+    });
+  }
+  window.addEventListener('pageshow', () => {
+    leaving = false;
+  });
+}
+
 export interface AskContext {
   model: string;
   stepIndex: number;
@@ -28,6 +42,7 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
   const lastSave = useRef(0);
 
   const save = useCallback((key: string, list: Turn[]) => {
+    if (leaving) return;
     lastSave.current = Date.now();
     const outcome = saveTurns(key, list);
     setSaveProblem(outcome === 'failed' ? SAVE_FAILED : '');
@@ -37,6 +52,20 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
     turnsRef.current = list;
     setTurns(list);
   }, []);
+
+  useEffect(() => {
+    // What arrived since the last save is written as the page goes away.
+    const flush = () => {
+      if (id && turnsRef.current.length) saveTurns(id, turnsRef.current);
+      leaving = true;
+    };
+    window.addEventListener('beforeunload', flush);
+    window.addEventListener('pagehide', flush);
+    return () => {
+      window.removeEventListener('beforeunload', flush);
+      window.removeEventListener('pagehide', flush);
+    };
+  }, [id]);
 
   useEffect(() => {
     // A new assignment: what was in flight for the last one stops, and its own turns come back.

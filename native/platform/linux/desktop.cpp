@@ -83,6 +83,12 @@ std::expected<void, std::string> open_screen_recording_settings() {
   return std::unexpected(std::string("No settings application is installed on this desktop."));
 }
 
+std::expected<void, std::string> open_automation_settings() {
+  // Linux desktops let any program talk to any other; there is no permission to turn on.
+  return std::unexpected(std::string(
+      "This computer has no Automation settings: Linux does not ask before one app controls another, and InDesign does not run on Linux."));
+}
+
 bool screen_recording_allowed() {
   if (is_wayland_session()) return portal_offers_screenshots();
   return x11_display_opens();

@@ -158,6 +158,31 @@ function imageSize(f: FileFacts, e: Expectations): FileCheck {
   return { ...base, result: 'met', detail: `${size}${f.dpi ? ` at ${dpiText(f.dpi)}` : ''}, within the brief.` };
 }
 
+function pdfFonts(f: FileFacts): FileCheck {
+  const base = { id: 'pdf-fonts', label: 'Fonts embedded in the PDF', why: 'A font left out of the PDF is replaced on your teacher\'s or the printer\'s computer, and your type changes.' };
+  const missing = (f.fonts ?? []).filter((x) => !x.embedded).map((x) => x.name);
+  if (!missing.length) return { ...base, result: 'met', detail: f.fonts?.length ? (f.fonts.length === 1 ? 'Its one font is inside the PDF.' : `All ${f.fonts.length} fonts are inside the PDF.`) : 'This PDF uses no fonts.' };
+  return {
+    ...base,
+    result: 'not_met',
+    detail: `Not inside the PDF: ${missing.join(', ')}. Export again with the [High Quality Print] or [Press Quality] preset: it embeds every font. If InDesign warns that a font cannot be embedded, pick another typeface for that text.`,
+  };
+}
+
+function pdfImages(f: FileFacts, e: Expectations): FileCheck {
+  const wanted = e.rules.image?.dpi ?? 300;
+  const base = { id: 'pdf-images', label: `Pictures at ${wanted} ppi or more`, why: 'A picture stretched past its pixels prints soft or blocky.' };
+  const pictures = f.pictures ?? [];
+  const measured = f.pages !== undefined && f.picturePages !== undefined && f.picturePages < f.pages ? ` Typestead looked at the first ${f.picturePages} pages.` : '';
+  const low = pictures.filter((p) => p.ppi < 150);
+  const soft = pictures.filter((p) => p.ppi >= 150 && p.ppi < wanted - 0.5);
+  const list = (ps: typeof pictures) => ps.slice(0, 5).map((p) => `page ${p.page} (${p.ppi} ppi)`).join(', ') + (ps.length > 5 ? `, and ${ps.length - 5} more` : '');
+  const fix = 'In InDesign, open the Links panel (Window > Links): Effective PPI shows each picture\'s resolution as placed. Place a larger picture, or make the frame smaller, then export again.';
+  if (low.length) return { ...base, result: 'not_met', detail: `Under 150 ppi as placed: ${list(low)}. ${fix}${measured}` };
+  if (soft.length) return { ...base, result: 'your_call', detail: `Under ${wanted} ppi as placed: ${list(soft)}. That can look soft in print. ${fix}${measured}` };
+  return { ...base, result: 'met', detail: `${pictures.length ? `Every picture is at ${wanted} ppi or more as placed.` : 'This PDF has no pictures.'}${measured}` };
+}
+
 function fileSize(f: FileFacts, e: Expectations): FileCheck {
   const base = { id: 'file-size', label: 'File size', why: WHY['file-size'] };
   const limit = e.rules.warnMB;
@@ -181,6 +206,9 @@ export function checkFile(f: FileFacts, e: Expectations): FileCheck[] {
   if (pageChecks && ((e.rules.pageWidthIn && e.rules.pageHeightIn) || e.rules.orientation === 'landscape' || e.rules.orientation === 'portrait')) checks.push(pdfPageSize(f, e));
   if (e.rules.image && !(f.kind === 'pdf' && pdfAccepted)) checks.push(imageSize(f, e));
   if (e.rules.warnMB) checks.push(fileSize(f, e));
+  // Added after the brief's own checks, for PDFs read far enough to know.
+  if (f.kind === 'pdf' && !f.problem && pdfAccepted && f.fonts) checks.push(pdfFonts(f));
+  if (f.kind === 'pdf' && !f.problem && pdfAccepted && e.print && f.pictures) checks.push(pdfImages(f, e));
   if (f.problem === 'unread') return checks.map((c) => ({ ...c, result: 'cant_check', detail: UNREADABLE }));
   return checks;
 }

@@ -9,6 +9,8 @@ export interface FileReport {
   summary: string;
   verdict: Verdict;
   checks: FileCheck[];
+  /** PDFs: whether pdf.js read the file in its own worker or on the page's thread. */
+  thread?: 'worker' | 'main';
 }
 
 export const handInKey = (id: string) => `typestead.student.handin.v1.${id}`;
@@ -20,7 +22,8 @@ function reportFrom(raw: unknown): FileReport | null {
   const checks = raw.checks.filter(isObject).map((c) => ({
     id: text(c.id), label: text(c.label), result: (results.includes(c.result as string) ? c.result : 'cant_check') as FileCheck['result'], detail: text(c.detail), why: text(c.why),
   }));
-  return { name: raw.name, at: text(raw.at), summary: text(raw.summary), verdict: (results.includes(raw.verdict as string) ? raw.verdict : 'cant_check') as Verdict, checks };
+  const thread = raw.thread === 'worker' || raw.thread === 'main' ? raw.thread : undefined;
+  return { name: raw.name, at: text(raw.at), summary: text(raw.summary), verdict: (results.includes(raw.verdict as string) ? raw.verdict : 'cant_check') as Verdict, checks, thread };
 }
 
 export function loadReports(id: string): FileReport[] {

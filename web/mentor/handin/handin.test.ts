@@ -237,3 +237,23 @@ describe('readHandIn', () => {
     expect(read).toEqual([[0, 4096]]);
   });
 });
+
+describe('added PDF checks', () => {
+  const print = expectationsOf(handIn({ kind: 'pdf' }, 'PDF (High Quality Print)'), 'indesign')!;
+  it.each([
+    ['a font left out', { fonts: [{ name: 'Garamond', embedded: true }, { name: 'Helvetica', embedded: false }] }, 'pdf-fonts', 'not_met', 'Not inside the PDF: Helvetica.'],
+    ['every font inside', { fonts: [{ name: 'Garamond', embedded: true }] }, 'pdf-fonts', 'met', 'Its one font is inside the PDF.'],
+    ['a picture under 150 ppi', { pictures: [{ page: 2, widthPx: 100, heightPx: 100, ppi: 100 }], picturePages: 1 }, 'pdf-images', 'not_met', 'page 2 (100 ppi)'],
+    ['a picture under 300 ppi', { pictures: [{ page: 1, widthPx: 100, heightPx: 100, ppi: 200 }], picturePages: 1 }, 'pdf-images', 'your_call', 'Under 300 ppi as placed: page 1 (200 ppi)'],
+    ['pictures at 300 ppi', { pictures: [{ page: 1, widthPx: 100, heightPx: 100, ppi: 300 }], picturePages: 1 }, 'pdf-images', 'met', 'Every picture'],
+  ])('%s', (_n, facts, id, result, words) => {
+    const check = byId(checkFile(pdf(facts), print), id)!;
+    expect(check.result).toBe(result);
+    expect(check.detail).toContain(words);
+  });
+
+  it('pictures are not judged for a PDF that is not for print', () => {
+    const screen = expectationsOf(handIn({ kind: 'pdf' }, 'PDF'), 'indesign')!;
+    expect(byId(checkFile(pdf({ pictures: [{ page: 1, widthPx: 10, heightPx: 10, ppi: 10 }] }), screen), 'pdf-images')).toBeUndefined();
+  });
+});

@@ -30,6 +30,11 @@ export interface FileFacts {
   dpiConflict?: Resolution;
   /** Where pdf.js read the file: its own worker, or the page's thread. */
   thread?: PdfThread;
+  /** PDFs, read after the basic pass: each font and whether it is embedded. */
+  fonts?: { name: string; embedded: boolean }[];
+  /** PDFs for print, read last: pictures with their effective resolution, and pages looked at. */
+  pictures?: { page: number; widthPx: number; heightPx: number; ppi: number }[];
+  picturePages?: number;
 }
 
 export class Stopped extends Error {
