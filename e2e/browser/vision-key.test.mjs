@@ -57,6 +57,20 @@ test('failure boxes: no credits, a rate limit until tomorrow, a cut stream keeps
   await lastBox().getByText('too many requests right now').waitFor();
   assert.deepEqual(await lastBox().getByRole('button').allTextContents(), ['pick another model', 'Show a name match instead (not AI)']);
 
+  // A limit with a time: the box says when, and "try again" waits until then, then asks again.
+  await control('script', { plans: [{ status: 429, message: 'Rate limit exceeded.', retryAfter: 3 }, { text: 'Ready now.' }] });
+  await send(page, 'Once more');
+  await lastBox().getByText(/You can try again in [1-3] s\./).waitFor();
+  const retry = lastBox().getByRole('button', { name: 'try again' });
+  assert.equal(await retry.isDisabled(), true);
+  await page.waitForFunction(() => {
+    const boxes = document.querySelectorAll('[role="alert"]');
+    const button = [...boxes[boxes.length - 1].querySelectorAll('button')].find((b) => b.textContent === 'try again');
+    return button && !button.disabled;
+  }, null, { timeout: 6000 });
+  await retry.click();
+  await page.getByTestId('answer-text').filter({ hasText: 'Ready now.' }).waitFor();
+
   await control('script', { text: 'A cut answer that never ends', tokenChars: 6, cutAfter: 3 });
   await send(page, 'Cut me off');
   await lastBox().getByText("the model's host did not answer").waitFor();

@@ -24,7 +24,7 @@ describe('streamSuggestion', () => {
     ],
     [
       'an error event with an engine code',
-      streamed('event: token\ndata: half\n\nevent: error\ndata: {"message":"Slow down.","code":"rate_limited","status":429,"retryAfter":3}\n\n'),
+      streamed('event: token\ndata: half\n\nevent: error\ndata: {"message":"Slow down.","code":"rate_limited","status":429,"retryAfterSeconds":3}\n\n'),
       ['half'],
       { kind: 'error', code: 'rate_limited', message: 'Slow down.', status: 429, retryAfter: 3 },
     ],

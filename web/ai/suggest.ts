@@ -83,7 +83,7 @@ export function completeFrom(data: Record<string, unknown>): SuggestComplete {
 export function errorFrom(data: Record<string, unknown>): SuggestError {
   const status = typeof data.status === 'number' ? data.status : null;
   const message = typeof data.message === 'string' && data.message.trim() ? data.message : NO_WORDS_MESSAGE;
-  const retryAfter = typeof data.retryAfter === 'number' && data.retryAfter > 0 ? data.retryAfter : undefined;
+  const retryAfter = typeof data.retryAfterSeconds === 'number' && data.retryAfterSeconds > 0 ? data.retryAfterSeconds : undefined;
   return { kind: 'error', code: codeOf(data.code, status), message, status, ...(retryAfter ? { retryAfter } : {}) };
 }
 
@@ -109,7 +109,8 @@ async function failedAnswer(res: Response): Promise<SuggestError> {
         : `Typestead ran into a problem (error ${res.status}). Try again.`;
   const code = isFailureCode(body.error) ? body.error : isFailureCode(body.code) ? body.code : codeOf(null, res.status);
   const retryHeader = Number(res.headers.get('retry-after'));
-  const retryAfter = typeof body.retryAfter === 'number' ? body.retryAfter : Number.isFinite(retryHeader) && retryHeader > 0 ? retryHeader : undefined;
+  const retryAfter =
+    typeof body.retryAfterSeconds === 'number' && body.retryAfterSeconds > 0 ? body.retryAfterSeconds : Number.isFinite(retryHeader) && retryHeader > 0 ? retryHeader : undefined;
   return { kind: 'error', code, message, status: res.status, ...(retryAfter ? { retryAfter } : {}) };
 }
 
