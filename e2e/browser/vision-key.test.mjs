@@ -24,7 +24,8 @@ test('the key: a refused key, a good key, removal; the key is nowhere in the pag
   await panel.getByRole('button', { name: 'save key' }).click();
   await panel.getByText('Key works · $4.50 left').waitFor();
   assert.equal(await field.inputValue(), '');
-  assert.match(await panel.textContent(), /sk-or-v1-…5678/);
+  // The engine's masked form: the key's start and its last four characters, never the whole key.
+  assert.match(await panel.textContent(), /sk-o[^ ]*…5678 Key works/);
   await page.getByText('key · works · $4.50 left').first().waitFor();
 
   page.once('dialog', (d) => d.accept());
