@@ -5,6 +5,7 @@ import { modalKeys, replaceRouteHash } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
 import { HistoryPrimer } from './HistoryPrimer';
 import { KerningPrimer } from './KerningPrimer';
+import { OpticalSizesPrimer } from './OpticalSizesPrimer';
 import { PersonalityPrimer } from './PersonalityPrimer';
 import { DEFAULT_PRIMER, PRIMERS, primerFromHash, stepPrimer, type PrimerId } from './primers';
 import { VariableFontsPrimer } from './VariableFontsPrimer';
@@ -18,6 +19,8 @@ function primerBody(id: PrimerId, onClose: () => void): ReactNode {
       return <KerningPrimer onClose={onClose} />;
     case 'variable-fonts':
       return <VariableFontsPrimer />;
+    case 'optical-sizes':
+      return <OpticalSizesPrimer />;
     case 'personality':
       return <PersonalityPrimer />;
     default:
