@@ -29,14 +29,28 @@
   const rows = () => [...document.querySelectorAll('aside[aria-label="Library"] .font-row-family')].map((r) => r.textContent);
   try {
     await until(() => / on file · native scan/.test(text('[data-testid="status-line"]')), 60000, 'the native scan');
-    // The start route opens an overlay; close it so the stage is in view.
-    for (const close of document.querySelectorAll('[data-overlay] button')) if (close.textContent.trim() === 'close') close.click();
-    await sleep(300);
-    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '/', bubbles: true }));
+    // The start route opens an overlay (the mentor); close it so the stage is in view.
+    for (let i = 0; i < 3 && document.querySelector('[data-overlay]'); i++) {
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+      for (const b of document.querySelectorAll('[data-overlay] button')) if (/^close/.test(b.textContent.trim())) b.click();
+      await sleep(300);
+    }
+    const libraryButton = [...document.querySelectorAll('.frame-header button')].find((b) => /library/.test(b.textContent));
+    libraryButton?.click();
     await sleep(400);
     search('inter');
-    const interRow = () => document.querySelector(`aside[aria-label="Library"] .font-row[data-font-id="${INTER_ID}"] .font-row-pick`);
-    await until(interRow, 10000, 'the Inter row');
+    // Debian's Inter ships as a wght + slnt face and a wght-only face; either is Inter Regular.
+    const interRow = () =>
+      [...document.querySelectorAll('aside[aria-label="Library"] .font-row')].find(
+        (row) => /\/inter-vf\/Inter(-roman)?\.var\.ttf/.test(row.dataset.fontId ?? '') && /^Regular/.test(row.querySelector('.font-row-style')?.textContent ?? ''),
+      )?.querySelector('.font-row-pick');
+    // The list is virtualised and other Inter builds may come first: scroll until the row exists.
+    await until(() => {
+      if (interRow()) return true;
+      const scroller = document.querySelector('aside[aria-label="Library"] .fonts-list');
+      if (scroller) scroller.scrollTop += 300;
+      return false;
+    }, 20000, 'the Inter variable row');
     interRow().click();
     await until(() => /typing in · Inter/.test(text('.stage')), 10000, 'the stage');
     await click(/reveal kerning \+ metrics/, 'the reveal button');
@@ -73,6 +87,6 @@
     await until(() => (listed = rows()).some((r) => r.startsWith('Inter (TS')), 30000, 'the installed face in the library');
     report({ kind: 'stage', regular, bold, kit, install, listed });
   } catch (error) {
-    report({ kind: 'error', message: String(error && error.stack ? error.stack : error), stage: text('.stage').slice(0, 400) });
+    report({ kind: 'error', message: `${error && error.message} ${error && error.stack}`, stage: text('.stage').slice(0, 400), overlays: [...document.querySelectorAll('[data-overlay]')].map((o) => o.dataset.overlay) });
   }
 })();
