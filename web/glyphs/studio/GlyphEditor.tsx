@@ -25,6 +25,10 @@ import { SketchCanvas, type Tool } from './SketchCanvas';
 import { StaleWork, StudioWork } from './studioWork';
 import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
 import { useProofFace } from './useProofFace';
+import { recordAction } from '../../telemetry/actions';
+import { createDesignAssistant, type DesignAssistant, type Turn } from '../assistant/designAssistant';
+import { AssistantPanel } from './AssistantPanel';
+import { TypefacePanel } from './TypefacePanel';
 import './glyphEditor.css';
 
 export interface GlyphEditorProps {
@@ -59,6 +63,14 @@ function generateAll(params: GlyphParams, strokes: Record<string, Stroke[]>, ori
   return { strokes: nextStrokes, origin: nextOrigin };
 }
 
+/** Stored turns that have the shape of a turn; anything else stays out of the conversation. */
+function storedTurns(raw: unknown[]): Turn[] {
+  return raw.filter(
+    (t): t is Turn =>
+      !!t && typeof t === 'object' && typeof (t as Turn).id === 'string' && ((t as Turn).role === 'user' || (t as Turn).role === 'assistant') && typeof (t as Turn).text === 'string',
+  );
+}
+
 export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const name = font?.postscriptName || UNBOUND;
   const work = useMemo(() => new StudioWork(), []);
@@ -74,6 +86,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [spacing, setSpacing] = useState<SpacingDials>(DEFAULT_SPACING);
   const [overrides, setOverrides] = useState<Overrides>({});
   const [letter, setLetter] = useState('A');
+  const letterNow = useRef('A');
+  letterNow.current = letter;
   const [mode, setMode] = useState<Mode>('design');
   const [tool, setTool] = useState<Tool>('draw');
   const [brush, setBrush] = useState(8);
@@ -90,10 +104,29 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const undoRef = useRef(undo);
   undoRef.current = undo;
 
+  // The assistant reads and moves the dials through these, so its late answers see today's dials.
+  const paramsNow = useRef<GlyphParams>(DEFAULT_PARAMS);
+  paramsNow.current = params;
+  const moveDials = useRef<(next: GlyphParams) => void>(() => undefined);
+  const [assistant, setAssistant] = useState<DesignAssistant | null>(null);
+
   /* Loading: on open, on a change of bound font, and after start over or bring back. */
   useEffect(() => {
     const loaded = loadDesign(name);
     const d = loaded.design;
+    setAssistant(
+      createDesignAssistant(
+        {
+          fetch: (input, init) => globalThis.fetch(input, init),
+          letter: () => letterNow.current,
+          dials: () => paramsNow.current,
+          setDials: (next) => moveDials.current(next),
+          sourceFamily: () => null,
+          record: (kind, detail) => void recordAction(kind, detail),
+        },
+        storedTurns(d.turns),
+      ),
+    );
     const p = d.params ?? DEFAULT_PARAMS;
     const filled = generateAll(p, d.strokes, d.origin, null, d.overrides);
     setOverrides(d.overrides);
@@ -136,6 +169,17 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   useEffect(() => {
     if (design) save('params', params);
   }, [params, design, save]);
+  useEffect(() => {
+    if (!assistant || !design) return;
+    let saved = assistant.state.turns;
+    const off = assistant.subscribe((s) => {
+      if (s.turns !== saved) {
+        saved = s.turns;
+        save('turns', s.turns);
+      }
+    });
+    return () => void off();
+  }, [assistant, design, save]);
   useEffect(() => {
     if (design) save('family', family);
   }, [family, design, save]);
@@ -195,6 +239,11 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     const after = clampParams(next);
     const { label, key } = dialChangeLabel(before, after);
     push(label, () => setParams(after), () => setParams(before), key);
+  };
+
+  moveDials.current = (next) => {
+    paramsNow.current = clampParams(next);
+    changeParams(next);
   };
 
   const changeSpacing = (key: SpacingKey, value: number) => {
@@ -617,8 +666,18 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               <p>{current.length ? 'every rule it bends, you chose' : 'draw, and the rules will read it back to you'}</p>
             </section>
           )}
-          {/* Later panels (assistant, typeface reading, legibility report) mount here. */}
-          <div className="glyph-panels" data-slot="studio-panels" />
+          <div className="glyph-panels" data-slot="studio-panels">
+            <TypefacePanel
+              font={font}
+              newName={family}
+              onSeed={(seed, message) => {
+                moveDials.current(seed);
+                assistant?.say(message);
+              }}
+              onSay={(text) => assistant?.say(text)}
+            />
+            {assistant && <AssistantPanel assistant={assistant} />}
+          </div>
           {checks === 'unavailable' && <p className="label">checks unavailable</p>}
           {checks && checks !== 'unavailable' && (
             <div className="glyph-checks">

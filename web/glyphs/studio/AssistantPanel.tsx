@@ -1,0 +1,81 @@
+// The conversation with the design assistant: the chip that says who answered, the turns, the
+// message box, and "clear talk" (asks twice).
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { chipFor, viaLabel } from '../assistant/chip';
+import type { DesignAssistant } from '../assistant/designAssistant';
+
+export const CLEAR_ARM_MS = 3_000;
+
+export function AssistantPanel({ assistant }: { assistant: DesignAssistant }) {
+  const state = useSyncExternalStore(
+    (listener) => {
+      const off = assistant.subscribe(listener);
+      return () => void off();
+    },
+    () => assistant.state,
+  );
+  const [text, setText] = useState('');
+  const [clearArmed, setClearArmed] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(() => {
+    void assistant.refreshStatus();
+    return () => {
+      if (timer.current) clearTimeout(timer.current);
+    };
+  }, [assistant]);
+  const chip = chipFor(state.status, state.last);
+
+  const submit = () => {
+    if (!text.trim() || state.busy) return;
+    void assistant.send(text);
+    setText('');
+  };
+
+  return (
+    <section className="glyph-assistant" aria-label="assistant">
+      <p className="label">
+        assistant{' '}
+        <span className="glyph-chip" title={chip.title} data-testid="assistant-chip">
+          {chip.label}
+        </span>
+      </p>
+      <ol className="glyph-turns" aria-live="polite">
+        {state.turns.map((t) => (
+          <li key={t.id} className={`glyph-turn is-${t.role}`}>
+            {t.role === 'assistant' && <span className="label">{t.pending ? 'thinking…' : viaLabel(t.via ?? 'rules', t.modelLabel ?? null)} · </span>}
+            {t.text}
+          </li>
+        ))}
+      </ol>
+      <form
+        className="glyph-ask"
+        onSubmit={(e) => {
+          e.preventDefault();
+          submit();
+        }}
+      >
+        <input aria-label="tell the assistant" placeholder="heavier, wider, more contrast…" value={text} onChange={(e) => setText(e.target.value)} />
+        <button type="submit" className="btn-quiet" disabled={state.busy || !text.trim()}>
+          send
+        </button>
+        <button
+          type="button"
+          className="btn-quiet"
+          disabled={!state.turns.length}
+          title={clearArmed ? 'click again to clear the conversation · or wait 3s' : undefined}
+          onClick={() => {
+            if (clearArmed) {
+              setClearArmed(false);
+              assistant.clearConversation();
+            } else {
+              setClearArmed(true);
+              timer.current = setTimeout(() => setClearArmed(false), CLEAR_ARM_MS);
+            }
+          }}
+        >
+          {clearArmed ? 'clear the talk?' : 'clear talk'}
+        </button>
+      </form>
+    </section>
+  );
+}
