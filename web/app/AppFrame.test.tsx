@@ -122,19 +122,19 @@ describe('app frame', () => {
     history.replaceState(null, '', '/#/color');
     render(<AppFrame inShell={false} />);
     expect(screen.queryByRole('dialog', { name: 'the mentor' })).toBeNull();
-    expect(screen.getByRole('dialog', { name: 'the color lab' })).toBeTruthy();
+    expect(await screen.findByRole('dialog', { name: 'Color lab' }, { timeout: 10_000 })).toBeTruthy();
     expect(readActions().map((a) => a.kind)).toContain('color-open');
   });
 
-  it('closing a route overlay replaces the history entry instead of adding one', () => {
+  it('closing a route overlay replaces the history entry instead of adding one', async () => {
     history.replaceState(null, '', '/#/learn/kerning');
     render(<AppFrame inShell={false} />);
     const before = history.length;
-    const learn = screen.getByRole('dialog', { name: 'learn' });
-    fireEvent.click(within(learn).getByRole('button', { name: 'close' }));
+    const learn = await screen.findByRole('dialog', { name: 'Learn' }, { timeout: 10_000 });
+    fireEvent.click(within(learn).getByRole('button', { name: 'close · esc' }));
     expect(location.hash).toBe('');
     expect(history.length).toBe(before);
-    expect(screen.queryByRole('dialog', { name: 'learn' })).toBeNull();
+    expect(screen.queryByRole('dialog', { name: 'Learn' })).toBeNull();
   });
 
   it('a reveal-kerning request sets the flag and closes the learn overlay', () => {
@@ -143,7 +143,7 @@ describe('app frame', () => {
     act(() => {
       window.dispatchEvent(new CustomEvent('typestead:reveal-kerning'));
     });
-    expect(screen.queryByRole('dialog', { name: 'learn' })).toBeNull();
+    expect(screen.queryByRole('dialog', { name: 'Learn' })).toBeNull();
     expect(location.hash).toBe('');
     expect(screen.getByText('hide kerning + metrics')).toBeTruthy();
   });
