@@ -87,6 +87,19 @@ describe('the Learn overlay', () => {
     expect(document.querySelector('.eye-choice[data-choice="didone"] .eye-explain')!.textContent).toMatch(/ · this one$/);
   });
 
+  it('drills anatomy: a marked line, a wrong name with its hint, then the right one', () => {
+    render(<LearnOverlay primer="anatomy" onClose={() => {}} />);
+    expect(screen.getByText('What is the part marked in coral called?')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'cap line' }));
+    expect(screen.getByText(/^That one is the cap line: .* Look again\. Find where the feet of n and H rest\.$/)).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'baseline' }));
+    expect(screen.getByText(/^Yes, the baseline\. The line the letters sit on\./)).toBeTruthy();
+    fireEvent.change(screen.getByRole('textbox', { name: 'em' }), { target: { value: '18' } });
+    fireEvent.change(screen.getByRole('textbox', { name: 'en' }), { target: { value: '9' } });
+    fireEvent.click(screen.getByRole('button', { name: 'check' }));
+    expect(screen.getByText(/^Yes\. In 18 pt type, one em is 18 points/)).toBeTruthy();
+  });
+
   it('sends the student to the stage markers', () => {
     const onClose = vi.fn();
     const heard = vi.fn();

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { modalKeys, replaceRouteHash } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
+import { AnatomyPrimer } from './AnatomyPrimer';
 import { HistoryPrimer } from './HistoryPrimer';
 import { KerningPrimer } from './KerningPrimer';
 import { OpticalSizesPrimer } from './OpticalSizesPrimer';
@@ -15,6 +16,8 @@ function primerBody(id: PrimerId, onClose: () => void): ReactNode {
   switch (id) {
     case 'history':
       return <HistoryPrimer />;
+    case 'anatomy':
+      return <AnatomyPrimer />;
     case 'kerning':
       return <KerningPrimer onClose={onClose} />;
     case 'variable-fonts':
@@ -23,8 +26,6 @@ function primerBody(id: PrimerId, onClose: () => void): ReactNode {
       return <OpticalSizesPrimer />;
     case 'personality':
       return <PersonalityPrimer />;
-    default:
-      return <p className="reading-note">This primer is not in this build yet.</p>;
   }
 }
 
