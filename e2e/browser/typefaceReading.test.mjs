@@ -5,10 +5,13 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { openBareFrame } from './page.mjs';
+import { engineKey } from './visionPage.mjs';
 
 const FACE = '/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf';
 
 test('a bound face is read, seeds the dials, and the assistant answers', { skip: !existsSync(FACE) && 'fonts-liberation2 is not installed' }, async (t) => {
+  // Without a model key the engine answers by its craft rules, whatever earlier tests saved.
+  await engineKey('');
   const { page, errors } = await openBareFrame(t, { skipAccess: false });
   await page.getByLabel('upload font files').setInputFiles([{ name: 'LiberationSerif-Regular.ttf', mimeType: 'font/ttf', buffer: readFileSync(FACE) }]);
   await page.keyboard.press('/');
