@@ -1,23 +1,15 @@
 // Defining moments: a strip of twelve moments; each sets its sample word in a face of its time,
 // letter by letter, and can be read aloud with its sentences lighting up as they are spoken.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { MOMENTS, momentsSummary, type Moment } from './moments';
 import { ReadAloud } from './ReadAloud';
 import { splitSentences } from './readAloudRules';
-import { loadWebFace, type WebFaceState } from './webFace';
+import { useWebFace } from './useWebFace';
 
 const LETTER_DELAY_MS = 70;
 
 function Sample({ moment }: { moment: Moment }) {
-  const face = loadWebFace(moment.face.family, moment.face.variant ?? '400', moment.face.fallback);
-  const [state, setState] = useState<WebFaceState>('loading');
-  useEffect(() => {
-    let current = true;
-    void face.ready.then((s) => current && setState(s));
-    return () => {
-      current = false;
-    };
-  }, [face]);
+  const { face, state } = useWebFace(moment.face.family, moment.face.variant ?? '400', moment.face.fallback);
   return (
     <p
       className={`learn-specimen moment-sample anim-${moment.animation}`}

@@ -1,13 +1,13 @@
 // Optical sizes: one line at a size you choose, in your editorial face and in Fraunces, whose opsz
 // axis switches drawings as the size changes.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { classifyFont } from '../library/classify';
 import { cssFamily } from '../library/cssFamily';
 import { useLibrary } from '../library/store';
 import type { UiFont } from '../library/uiFont';
 import { EyeTest, type EyeRound } from './EyeTest';
 import { opticalNote, SIZE_MAX, SIZE_MIN, sizeBand, type OpszAxis } from './opticalSizes';
-import { loadWebFace, type WebFaceState } from './webFace';
+import { useWebFace } from './useWebFace';
 
 const LINE = 'Handsome quiet type';
 const FRAUNCES_OPSZ: OpszAxis = { min: 9, max: 144 };
@@ -38,16 +38,8 @@ const rounds = (family: string): EyeRound[] =>
 export function OpticalSizesPrimer() {
   const { fonts } = useLibrary();
   const mine = libraryFace(fonts);
-  const fraunces = loadWebFace('Fraunces', 'variable:opsz,wght@9..144,100..900');
-  const [state, setState] = useState<WebFaceState>('loading');
+  const { face: fraunces, state } = useWebFace('Fraunces', 'variable:opsz,wght@9..144,100..900');
   const [size, setSize] = useState(18);
-  useEffect(() => {
-    let current = true;
-    void fraunces.ready.then((s) => current && setState(s));
-    return () => {
-      current = false;
-    };
-  }, [fraunces]);
   const mineAxis = mine?.axes?.find((a) => a.tag === 'opsz');
   const mineNote = mine ? `set in ${mine.family}` : "set in Instrument Serif, the studio's own face · load your library and this becomes your typeface";
   const frauncesAxis = state === 'ready' ? FRAUNCES_OPSZ : null;

@@ -1,7 +1,6 @@
 // Font personality: what each classification says before a word is read, and an ear test of faces.
-import { useEffect, useState } from 'react';
 import { EyeTest, type EyeRound } from './EyeTest';
-import { loadWebFace, type WebFaceState } from './webFace';
+import { useWebFace } from './useWebFace';
 
 interface Card {
   classification: string;
@@ -71,15 +70,7 @@ const LINES: ReadonlyArray<{ line: string; right: number; wrong: [number, number
 ];
 
 function useFace(card: Card) {
-  const face = loadWebFace(card.family, card.variant ?? '400', card.fallback);
-  const [state, setState] = useState<WebFaceState>('loading');
-  useEffect(() => {
-    let current = true;
-    void face.ready.then((s) => current && setState(s));
-    return () => {
-      current = false;
-    };
-  }, [face]);
+  const { face, state } = useWebFace(card.family, card.variant ?? '400', card.fallback);
   return { css: state === 'failed' ? card.fallback : face.css, state };
 }
 

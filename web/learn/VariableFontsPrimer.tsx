@@ -1,7 +1,7 @@
 // Variable fonts: the registered axes, a weight dial over Inter's variable file, and an eye test.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { EyeTest, type EyeRound } from './EyeTest';
-import { loadWebFace, type WebFaceState } from './webFace';
+import { useWebFace } from './useWebFace';
 
 const AXES: ReadonlyArray<[string, string, string]> = [
   ['wght', 'weight', 'thin to black'],
@@ -62,16 +62,8 @@ const ROUNDS = (family: string): EyeRound[] =>
   });
 
 export function VariableFontsPrimer() {
-  const face = loadWebFace('Inter', 'variable', '"Inter Tight", sans-serif');
-  const [state, setState] = useState<WebFaceState>('loading');
+  const { face, state } = useWebFace('Inter', 'variable', '"Inter Tight", sans-serif');
   const [weight, setWeight] = useState(400);
-  useEffect(() => {
-    let current = true;
-    void face.ready.then((s) => current && setState(s));
-    return () => {
-      current = false;
-    };
-  }, [face]);
   const family = state === 'failed' ? 'var(--face-ui)' : face.css;
   return (
     <div>
