@@ -237,6 +237,7 @@ describe('readmeText', () => {
     ['no leading', { leading: undefined }, 'Leading: leave on Auto.'],
     ['axes to set by hand', { vfInstanced: false, vfNote: CFF2_NOTE }, '  wght = 700'],
     ['per-pair nudges', { perPair: { AV: -0.02 } }, 'Per-pair kerning nudges from the recipe are web-only.'],
+    ['a stale font cache on Linux', {}, '  - in a terminal run "fc-cache -f" (no password needed for fonts in'],
   ])('%s', (_id, over, line) => {
     expect(readmeText({ ...baseText, ...over }).split('\n')).toContain(line);
   });
