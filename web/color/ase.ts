@@ -1,5 +1,5 @@
 // Adobe Swatch Exchange (.ase) writer: the swatch file InDesign and Illustrator load. Big-endian.
-import { parseHex } from './hex';
+import { parseHex, toHex } from './hex';
 import { cleanSwatchName } from './facts';
 
 export interface AseSwatch {
@@ -13,8 +13,8 @@ const SPOT = 1;
 const PROCESS = 2;
 
 /** The UTF-16 units of a swatch's name as written: the cleaned name, else its hex in capitals. */
-function nameUnits(swatch: AseSwatch, rgbHex: string): number[] {
-  const name = cleanSwatchName(swatch.name) || rgbHex.toUpperCase();
+function nameUnits(swatch: AseSwatch, hex: string): number[] {
+  const name = cleanSwatchName(swatch.name) || hex.toUpperCase();
   return Array.from({ length: name.length }, (_, i) => name.charCodeAt(i));
 }
 
@@ -22,7 +22,7 @@ function nameUnits(swatch: AseSwatch, rgbHex: string): number[] {
 export function writeAse(swatches: readonly AseSwatch[]): Uint8Array {
   const entries = swatches.flatMap((s) => {
     const rgb = parseHex(s.hex);
-    return rgb ? [{ swatch: s, rgb, units: nameUnits(s, s.hex.startsWith('#') ? s.hex : `#${s.hex}`) }] : [];
+    return rgb ? [{ swatch: s, rgb, units: nameUnits(s, toHex(rgb)) }] : [];
   });
   const blockLength = (units: number[]) => 2 + 2 * (units.length + 1) + 4 + 12 + 2;
   const size = entries.reduce((n, e) => n + 6 + blockLength(e.units), 12);
