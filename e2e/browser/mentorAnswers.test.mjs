@@ -89,20 +89,36 @@ test('Stop ends both answers and closes both upstream requests', async (t) => {
   assert.equal(open, 0, 'both upstream requests closed long before their 40 s of tokens');
 });
 
-// Known fault, not yet fixed: Chromium cuts the answer's request as the page reloads, and the
-// answer is stored as interrupted before the page goes, so it does not reopen as unfinished.
-test('a reload mid-answer keeps the question and what had arrived, marked unfinished', { skip: 'the reload stores the answer as interrupted, not unfinished' }, async (t) => {
-  const slow = { text: 'partial '.repeat(100), tokenChars: 8, delayMs: 200 };
-  await script([voice('You are the guide', slow), voice('You are the mentor', slow)]);
-  const { page, mentor } = await openLesson(t);
-  await ask(mentor, 'Is my baseline right?');
-  await mentor.getByLabel('the guide').filter({ hasText: 'partial partial partial' }).waitFor();
-  // Streamed text is saved at least once a second.
-  await page.waitForTimeout(1500);
-  await page.reload();
-  const again = page.getByRole('dialog', { name: 'the mentor' });
-  await again.getByText('Is my baseline right?').waitFor();
-  const guide = again.getByLabel('the guide');
-  await guide.filter({ hasText: 'Typestead closed or reloaded while this answer was still arriving.' }).waitFor();
-  assert.match(await guide.textContent(), /partial partial partial/);
-});
+// Leaving mid-answer: a reload (the browser cuts the request first) and a crashed renderer (no
+// script runs at all). Either way the question and what had arrived come back, unfinished.
+const leaveWays = [
+  ['a reload', async ({ page }) => (await page.reload(), page)],
+  [
+    'a crashed renderer',
+    async ({ page, context }, t) => {
+      await page.goto('chrome://crash').catch(() => {});
+      return (await openPage(t, '', context)).page;
+    },
+  ],
+];
+
+for (const [way, leave] of leaveWays) {
+  test(`${way} mid-answer keeps the question and what had arrived, marked unfinished`, async (t) => {
+    const slow = { text: 'partial '.repeat(100), tokenChars: 8, delayMs: 200 };
+    await script([voice('You are the guide', slow), voice('You are the mentor', slow)]);
+    const opened = await openLesson(t);
+    await ask(opened.mentor, 'Is my baseline right?');
+    await opened.mentor.getByLabel('the guide').filter({ hasText: 'partial partial partial' }).waitFor();
+    // Streamed text is saved at least once a second.
+    await opened.page.waitForTimeout(1500);
+    const page = await leave(opened, t);
+    const again = page.getByRole('dialog', { name: 'the mentor' });
+    await again.getByText('Is my baseline right?').waitFor();
+    for (const name of ['the guide', 'the mentor']) {
+      const voiceView = again.getByLabel(name, { exact: true });
+      await voiceView.filter({ hasText: 'Typestead closed or reloaded while this answer was still arriving.' }).waitFor();
+      assert.match(await voiceView.textContent(), /partial partial partial/);
+      assert.equal(await voiceView.getAttribute('data-status'), 'failed');
+    }
+  });
+}

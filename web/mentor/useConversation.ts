@@ -4,25 +4,25 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Assignment } from './assignments';
 import { streamAnswer } from './mentorStream';
-import { cutHistory, historyOf, loadTurns, saveTurns, turnId, type ReplyTurn, type StudentTurn, type Turn, type VoiceName } from './turns';
+import { VOICES, cutHistory, historyOf, loadTurns, saveTurns, turnId, type ReplyTurn, type StudentTurn, type Turn, type VoiceName } from './turns';
 import { stepJump } from './steps';
+import { isLeaving, whenLeaving } from './pageLeaving';
 
 const SAVE_EVERY_MS = 1000;
 
 export const SAVE_FAILED = 'This conversation could not be saved on this Mac (its storage is full), so it will not be here after you close Typestead.';
 
-// Once the page is going away (reload, close), the answer in flight is cut by the browser, not by
-// the student: it must stay stored as arriving, so it reopens as unfinished rather than failed.
-let leaving = false;
-if (typeof window !== 'undefined') {
-  for (const event of ['beforeunload', 'pagehide']) {
-    window.addEventListener(event, () => {
-      leaving = true;
-    });
-  }
-  window.addEventListener('pageshow', () => {
-    leaving = false;
-  });
+// A connection that drops may be the first sign of a reload: the browser cuts the request a moment
+// before the page says it is going. The answer shows as interrupted at once, but is written so
+// only once the page has plainly stayed.
+const DROPPED_WRITE_DELAY_MS = 300;
+
+const dropped = (reply: ReplyTurn) => VOICES.some((v) => reply[v].status === 'failed' && reply[v].error?.code === 'interrupted');
+
+function stillArriving(reply: ReplyTurn): ReplyTurn {
+  const next = { ...reply };
+  for (const v of VOICES) if (next[v].status === 'failed' && next[v].error?.code === 'interrupted') next[v] = { text: next[v].text, status: 'streaming' };
+  return next;
 }
 
 export interface AskContext {
@@ -42,30 +42,47 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
   const lastSave = useRef(0);
 
   const save = useCallback((key: string, list: Turn[]) => {
-    if (leaving) return;
+    if (isLeaving()) return;
     lastSave.current = Date.now();
     const outcome = saveTurns(key, list);
     setSaveProblem(outcome === 'failed' ? SAVE_FAILED : '');
   }, []);
+
+  // One pending write of the whole conversation at a time; a write now replaces it.
+  const pending = useRef<number | undefined>(undefined);
+  const droppedUnwritten = useRef<string | null>(null);
+  const saveNow = useCallback(() => {
+    window.clearTimeout(pending.current);
+    pending.current = undefined;
+    droppedUnwritten.current = null;
+    if (id) save(id, turnsRef.current);
+  }, [id, save]);
+  const saveLater = useCallback(
+    (ms: number) => {
+      window.clearTimeout(pending.current);
+      pending.current = window.setTimeout(saveNow, Math.max(0, ms));
+    },
+    [saveNow],
+  );
+  useEffect(() => () => window.clearTimeout(pending.current), [id]);
 
   const put = useCallback((list: Turn[]) => {
     turnsRef.current = list;
     setTurns(list);
   }, []);
 
-  useEffect(() => {
-    // What arrived since the last save is written as the page goes away.
-    const flush = () => {
-      if (id && turnsRef.current.length) saveTurns(id, turnsRef.current);
-      leaving = true;
-    };
-    window.addEventListener('beforeunload', flush);
-    window.addEventListener('pagehide', flush);
-    return () => {
-      window.removeEventListener('beforeunload', flush);
-      window.removeEventListener('pagehide', flush);
-    };
-  }, [id]);
+  // What arrived since the last save is written once as the page starts to go; nothing after.
+  useEffect(
+    () =>
+      whenLeaving(() => {
+        if (!id || !turnsRef.current.length) return;
+        // A drop not yet written is the page going: that answer was still arriving.
+        const unwritten = droppedUnwritten.current;
+        const list = turnsRef.current.map((t) => (t.id === unwritten && t.role === 'reply' ? stillArriving(t) : t));
+        saveTurns(id, list);
+      }),
+    [id],
+  );
 
   useEffect(() => {
     // A new assignment: what was in flight for the last one stops, and its own turns come back.
@@ -122,19 +139,29 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
           if (!updated) return;
           if (finished) setStatus(`The ${finished} answered.`);
           const settled = finished || next.guide.status !== 'streaming' || next.mentor.status !== 'streaming';
-          if (settled || Date.now() - lastSave.current >= SAVE_EVERY_MS) save(id, updated);
+          if (dropped(next)) {
+            droppedUnwritten.current = next.id;
+            saveLater(DROPPED_WRITE_DELAY_MS);
+          }
+          else if (settled || Date.now() - lastSave.current >= SAVE_EVERY_MS) saveNow();
+          else saveLater(lastSave.current + SAVE_EVERY_MS - Date.now());
         },
       });
       if (inFlight.current === controller) inFlight.current = null;
-      const updated = replace(final);
-      if (updated) save(id, updated);
+      if (replace(final)) {
+        if (dropped(final)) {
+          droppedUnwritten.current = final.id;
+          saveLater(DROPPED_WRITE_DELAY_MS);
+        }
+        else saveNow();
+      }
       if (final.guide.status === 'failed' && final.mentor.status === 'failed') setStatus(final.guide.error?.message ?? '');
       if (final.guide.status === 'done' && assignment) {
         const jump = stepJump(final.guide.text, assignment.steps.length);
         if (jump !== null) onJump(jump);
       }
     },
-    [assignment, id, onJump, put, save],
+    [assignment, id, onJump, put, save, saveNow, saveLater],
   );
 
   const stop = useCallback(() => {
