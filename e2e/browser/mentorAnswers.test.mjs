@@ -20,9 +20,10 @@ const script = (plans) => post(`${PROVIDER}/__fake/script`, { plans });
 const chatRequests = async () => (await (await fetch(`${PROVIDER}/__fake/requests`)).json()).requests.filter((r) => r.url.endsWith('/chat/completions'));
 const voice = (contains, plan) => ({ match: { contains }, ...plan });
 
-before(async () => {
-  await post(`${ENGINE}/api/settings/model-key`, { key: 'sk-or-v1-0123456789abcdef0123456789abcdef' }, { 'x-typestead-token': TOKEN });
-});
+const KEY = 'sk-or-v1-0123456789abcdef0123456789abcdef';
+const saveKey = (key) => post(`${ENGINE}/api/settings/model-key`, { key }, { 'x-typestead-token': TOKEN });
+
+before(() => saveKey(KEY));
 
 beforeEach(() => post(`${PROVIDER}/__fake/reset`, {}));
 
@@ -32,7 +33,7 @@ async function openLesson(t) {
   await mentor.getByRole('button', { name: /TY 110 Typography 1/ }).click();
   await mentor.getByRole('navigation', { name: 'assignments' }).getByRole('button', { name: /Anatomy/ }).click();
   await mentor.getByRole('region', { name: 'steps' }).waitFor();
-  await mentor.getByText(/answered by/).waitFor();
+  await mentor.getByTestId('model-status').filter({ hasNotText: 'Checking models…' }).waitFor();
   return { ...opened, mentor };
 }
 
@@ -122,3 +123,24 @@ for (const [way, leave] of leaveWays) {
     }
   });
 }
+
+test('without a key the key panel is open and nothing can be asked; a saved key lets the question go', async (t) => {
+  await saveKey('');
+  t.after(() => saveKey(KEY));
+  await script([voice('You are the guide', { text: 'Open File > Place.' }), voice('You are the mentor', { text: 'Placing keeps the picture linked.' })]);
+  const { mentor } = await openLesson(t);
+  const panel = mentor.getByRole('region', { name: 'your OpenRouter key' });
+  await panel.waitFor();
+  // While no key is saved the panel cannot be closed, and the question cannot go.
+  assert.equal(await panel.getByRole('button', { name: 'close' }).count(), 0);
+  await mentor.getByLabel('your question').fill('Where is Place?');
+  assert.equal(await mentor.getByRole('button', { name: 'ask', exact: true }).isDisabled(), true);
+  assert.equal((await chatRequests()).length, 0);
+
+  await panel.getByRole('textbox', { name: 'OpenRouter key' }).fill(KEY);
+  await panel.getByRole('button', { name: 'save key' }).click();
+  await panel.getByRole('button', { name: 'close' }).click();
+  await mentor.getByRole('button', { name: 'ask', exact: true }).click();
+  await mentor.getByLabel('the guide').filter({ hasText: 'Open File > Place.' }).waitFor();
+  assert.equal(await panel.count(), 0);
+});

@@ -9,10 +9,11 @@ import { classLabel, startingClass, storeClass, type ClassId } from './classes';
 import { Conversation } from './Conversation';
 import { FileCheckPanel } from './FileCheckPanel';
 import { InDesignPanel } from './InDesignPanel';
-import { pickMentorModel, type ModelPick } from './modelChoice';
+import { ModelBar } from './ModelBar';
 import { loadCurrentStep, loadDone, saveCurrentStep, saveDone } from './steps';
 import { readJson, writeJson } from './store';
 import { useConversation } from './useConversation';
+import { useMentorModel } from './useMentorModel';
 import { WorkCheckPanel } from './WorkCheckPanel';
 import './mentor.css';
 
@@ -28,7 +29,7 @@ export default function MentorView({ onClose }: OverlayProps) {
   const [detailError, setDetailError] = useState('');
   const [done, setDone] = useState<string[]>([]);
   const [current, setCurrent] = useState(-1);
-  const [model, setModel] = useState<ModelPick | null>(null);
+  const who = useMentorModel();
   const [question, setQuestion] = useState('');
   const [includeState, setIncludeState] = useState(false);
   const [checking, setChecking] = useState(false);
@@ -65,10 +66,6 @@ export default function MentorView({ onClose }: OverlayProps) {
     });
     return () => controller.abort();
   }, [selected, reloadDetail]);
-
-  useEffect(() => {
-    void pickMentorModel().then(setModel);
-  }, []);
 
   const moveTo = useCallback(
     (index: number) => {
@@ -113,8 +110,12 @@ export default function MentorView({ onClose }: OverlayProps) {
 
   function send() {
     if (!detail || !question.trim() || conversation.streaming || checking) return;
-    if (!model?.ok) return;
-    void conversation.ask(question, { model: model.id, stepIndex: current, includeState });
+    if (!who.canAsk || !who.model) return;
+    void conversation.ask(question, { model: who.model.id, stepIndex: current, includeState }).then((reply) => {
+      // A failure changes what the engine knows of the model; so may a success after one.
+      const failed = reply && (reply.guide.status === 'failed' || reply.mentor.status === 'failed');
+      if (failed || who.failedRecently) void who.settings.reloadStatus();
+    });
     setQuestion('');
   }
 
@@ -184,7 +185,7 @@ export default function MentorView({ onClose }: OverlayProps) {
             <>
               <Conversation turns={conversation.turns} steps={detail.steps} />
               {conversation.saveProblem && <p role="alert">{conversation.saveProblem}</p>}
-              {model && !model.ok && <p role="alert">{model.message}</p>}
+              <ModelBar m={who} streaming={conversation.streaming} />
               <div className="mentor-composer">
                 <textarea
                   aria-label="your question"
@@ -202,9 +203,8 @@ export default function MentorView({ onClose }: OverlayProps) {
                   {conversation.streaming ? (
                     <button type="button" className="btn" onClick={conversation.stop}>stop</button>
                   ) : (
-                    <button type="button" className="btn btn-ink" disabled={!question.trim() || !model?.ok || checking} onClick={send}>ask</button>
+                    <button type="button" className="btn btn-ink" disabled={!question.trim() || !who.canAsk || checking} onClick={send}>ask</button>
                   )}
-                  {model?.ok && <span className="label">answered by {model.label}</span>}
                 </div>
               </div>
               <WorkCheckPanel assignment={detail} current={current} done={done} onRunning={setChecking} />

@@ -99,8 +99,8 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
   const streaming = turns.some((t) => t.role === 'reply' && (t.guide.status === 'streaming' || t.mentor.status === 'streaming'));
 
   const ask = useCallback(
-    async (question: string, ctx: AskContext) => {
-      if (!id || !assignment || !question.trim() || inFlight.current) return;
+    async (question: string, ctx: AskContext): Promise<ReplyTurn | null> => {
+      if (!id || !assignment || !question.trim() || inFlight.current) return null;
       const now = Date.now();
       const student: StudentTurn = { id: turnId('you', now), role: 'student', text: question.trim(), at: new Date(now).toISOString(), step: ctx.stepIndex, readState: ctx.includeState || undefined };
       const reply: ReplyTurn = {
@@ -160,6 +160,7 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
         const jump = stepJump(final.guide.text, assignment.steps.length);
         if (jump !== null) onJump(jump);
       }
+      return final;
     },
     [assignment, id, onJump, put, save, saveNow, saveLater],
   );
