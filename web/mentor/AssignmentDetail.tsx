@@ -1,6 +1,7 @@
 // The chosen assignment: facts of the brief, hand-in rules, steps with their why and how,
 // pitfalls, what never to do, and the reflection draft.
 import { useEffect, useState } from 'react';
+import type { OnMac } from './approvedOnMac';
 import type { Assignment } from './assignments';
 import { readJson, writeJson } from './store';
 
@@ -14,7 +15,7 @@ export interface StepsProps {
   onCurrent(index: number): void;
 }
 
-export function AssignmentDetail({ assignment: a, done, current, onToggleDone, onCurrent }: { assignment: Assignment } & StepsProps) {
+export function AssignmentDetail({ assignment: a, onMac, done, current, onToggleDone, onCurrent }: { assignment: Assignment; onMac: readonly OnMac[] } & StepsProps) {
   return (
     <div className="mentor-detail" style={{ display: 'flex', flexDirection: 'column', gap: 14 }}>
       <div>
@@ -33,6 +34,19 @@ export function AssignmentDetail({ assignment: a, done, current, onToggleDone, o
               </div>
             ))}
           </dl>
+        </section>
+      )}
+      {onMac.length > 0 && (
+        <section className="mentor-card" aria-label="approved typefaces on this Mac">
+          <h3>Approved typefaces on this Mac</h3>
+          <ul style={{ margin: 0, paddingLeft: 18 }}>
+            {onMac.map((f) => (
+              <li key={f.listed}>
+                {f.listed}
+                {f.installed.length > 0 && <span className="mentor-muted"> · {f.installed.join(', ')}</span>}
+              </li>
+            ))}
+          </ul>
         </section>
       )}
       {a.handIn && (

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { OverlayProps } from '../app/surfaces';
 import { AssignmentDetail } from './AssignmentDetail';
+import { approvedOnMac, type OnMac } from './approvedOnMac';
 import { loadAssignment, loadAssignments, pickAssignment, type Assignment, type AssignmentSummary } from './assignments';
 import { ClassPicker } from './ClassPicker';
 import { classLabel, startingClass, storeClass, type ClassId } from './classes';
@@ -35,6 +36,7 @@ export default function MentorView({ onClose }: OverlayProps) {
   const [checking, setChecking] = useState(false);
   const [reloadList, setReloadList] = useState(0);
   const [reloadDetail, setReloadDetail] = useState(0);
+  const [onMac, setOnMac] = useState<OnMac[]>([]);
 
   useEffect(() => {
     if (!classId) return;
@@ -66,6 +68,14 @@ export default function MentorView({ onClose }: OverlayProps) {
     });
     return () => controller.abort();
   }, [selected, reloadDetail]);
+
+  useEffect(() => {
+    setOnMac([]);
+    if (!detail?.approvedList) return;
+    const controller = new AbortController();
+    void approvedOnMac(detail.id, controller.signal).then((found) => !controller.signal.aborted && setOnMac(found));
+    return () => controller.abort();
+  }, [detail]);
 
   const moveTo = useCallback(
     (index: number) => {
@@ -111,7 +121,7 @@ export default function MentorView({ onClose }: OverlayProps) {
   function send() {
     if (!detail || !question.trim() || conversation.streaming || checking) return;
     if (!who.canAsk || !who.model) return;
-    void conversation.ask(question, { model: who.model.id, stepIndex: current, includeState }).then((reply) => {
+    void conversation.ask(question, { model: who.model.id, stepIndex: current, includeState, onMac }).then((reply) => {
       // A failure changes what the engine knows of the model; so may a success after one.
       const failed = reply && (reply.guide.status === 'failed' || reply.mentor.status === 'failed');
       if (failed || who.failedRecently) void who.settings.reloadStatus();
@@ -178,7 +188,7 @@ export default function MentorView({ onClose }: OverlayProps) {
               <button type="button" className="btn" onClick={() => setReloadDetail((n) => n + 1)}>retry</button>
             </div>
           )}
-          {detail && <AssignmentDetail assignment={detail} done={done} current={current} onToggleDone={toggleDone} onCurrent={moveTo} />}
+          {detail && <AssignmentDetail assignment={detail} onMac={onMac} done={done} current={current} onToggleDone={toggleDone} onCurrent={moveTo} />}
         </main>
         <aside className="mentor-col" aria-label="conversation and checks">
           {detail && (

@@ -7,6 +7,7 @@ import { streamAnswer } from './mentorStream';
 import { VOICES, cutHistory, historyOf, loadTurns, saveTurns, turnId, type ReplyTurn, type StudentTurn, type Turn, type VoiceName } from './turns';
 import { stepJump } from './steps';
 import { isLeaving, whenLeaving } from './pageLeaving';
+import type { OnMac } from './approvedOnMac';
 
 const SAVE_EVERY_MS = 1000;
 
@@ -30,6 +31,8 @@ export interface AskContext {
   stepIndex: number;
   includeState: boolean;
   plan?: unknown;
+  /** Approved families found on this Mac. */
+  onMac?: readonly OnMac[];
 }
 
 export function useConversation(assignment: Assignment | null, onJump: (index: number) => void) {
@@ -132,7 +135,7 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
       };
       const final = await streamAnswer(reply, {
         signal: controller.signal,
-        body: { assignmentId: id, stepIndex: ctx.stepIndex, model: ctx.model, messages, includeState: ctx.includeState, ...(ctx.plan ? { plan: ctx.plan } : {}) },
+        body: { assignmentId: id, stepIndex: ctx.stepIndex, model: ctx.model, messages, includeState: ctx.includeState, ...(ctx.plan ? { plan: ctx.plan } : {}), ...(ctx.onMac?.length ? { onMac: ctx.onMac } : {}) },
         onChange(next, finished?: VoiceName) {
           if (controller.signal.aborted && next.guide.status === 'streaming') return;
           const updated = replace(next);
