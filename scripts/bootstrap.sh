@@ -8,7 +8,7 @@ apt_packages=(
   build-essential cmake pkg-config git clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libfreetype-dev libfontconfig-dev nlohmann-json3-dev
-  libbrotli-dev brotli libsodium-dev minisign libsoup-3.0-dev libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev libgdk-pixbuf-2.0-dev dbus-daemon
+  libbrotli-dev brotli libsodium-dev minisign libsoup-3.0-dev libarchive-dev openssl glib-networking libglib2.0-dev libx11-dev libxfixes-dev libxtst-dev libjpeg-dev libgdk-pixbuf-2.0-dev dbus-daemon
   python3 python3-fonttools python3-freetype python3-numpy opentype-sanitizer woff2 unzip libharfbuzz-bin xdotool
   fonts-inter-variable fonts-noto-core
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-inter fonts-ebgaramond fonts-roboto-slab fonts-urw-base35 fonts-noto-color-emoji fonts-wqy-microhei

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/update/bundle_swap.h"
+#include "release_tools.h"
+
+namespace typestead::update {
+namespace {
+
+using testing::tree_hash;
+using testing::write_bundle;
+namespace fs = std::filesystem;
+
+class BundleSwapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bundle_ = folder_ / "Typestead Student";
+    write_bundle(bundle_, "0.4.10");
+    fresh_ = folder_ / ".Typestead Student.update-test" / "bundle";
+    write_bundle(fresh_, "0.4.11");
+    old_hash_ = tree_hash(bundle_);
+    new_hash_ = tree_hash(fresh_);
+  }
+  testing_support::TempDir folder_;
+  fs::path bundle_, fresh_;
+  std::string old_hash_, new_hash_;
+};
+
+TEST_F(BundleSwapTest, ExchangesTheFoldersAndKeepsThePrevious) {
+  ASSERT_TRUE(swap_in_bundle(fresh_, bundle_));
+  EXPECT_EQ(tree_hash(bundle_), new_hash_);
+  EXPECT_EQ(tree_hash(previous_bundle_of(bundle_)), old_hash_);
+  EXPECT_FALSE(fs::exists(fresh_));
+
+  ASSERT_TRUE(swap_back_bundle(bundle_));
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+}
+
+TEST_F(BundleSwapTest, WithoutTheExchangeTwoRenamesDoTheSame) {
+  const auto no_exchange = [](std::string_view step) { return step == "exchange" ? EINVAL : 0; };
+  ASSERT_TRUE(swap_in_bundle(fresh_, bundle_, no_exchange));
+  EXPECT_EQ(tree_hash(bundle_), new_hash_);
+  EXPECT_EQ(tree_hash(previous_bundle_of(bundle_)), old_hash_);
+}
+
+TEST_F(BundleSwapTest, AnEarlierPreviousMakesRoom) {
+  write_bundle(previous_bundle_of(bundle_), "0.4.9");
+  ASSERT_TRUE(swap_in_bundle(fresh_, bundle_));
+  EXPECT_EQ(tree_hash(previous_bundle_of(bundle_)), old_hash_);
+}
+
+// A refusal at any step, on either path, leaves the bundle exactly as it was.
+TEST_F(BundleSwapTest, AFaultAtEachStepLeavesTheBundleUnchanged) {
+  struct Case {
+    const char* step;
+    bool with_exchange;
+  };
+  for (const Case c : {Case{"clear-previous", true}, Case{"exchange", true}, Case{"keep-previous", true},
+                       Case{"move-old", false}, Case{"move-new", false}}) {
+    SCOPED_TRACE(c.step);
+    testing_support::TempDir folder;
+    const fs::path bundle = folder / "Typestead Student";
+    const fs::path fresh = folder / ".Typestead Student.update-x" / "bundle";
+    write_bundle(bundle, "0.4.10");
+    write_bundle(fresh, "0.4.11");
+    const std::string step = c.step;
+    const auto fault = [&](std::string_view at) {
+      if (at == step) return EACCES;
+      return (!c.with_exchange && at == "exchange") ? EINVAL : 0;
+    };
+    const auto swapped = swap_in_bundle(fresh, bundle, fault);
+    ASSERT_FALSE(swapped);
+    EXPECT_NE(swapped.error().find("permission denied"), std::string::npos) << swapped.error();
+    EXPECT_EQ(tree_hash(bundle), old_hash_);
+  }
+}
+
+TEST_F(BundleSwapTest, LeftoversAreRemovedButNotTheBundle) {
+  auto work = make_update_folder(bundle_);
+  ASSERT_TRUE(work) << work.error();
+  EXPECT_EQ(work->parent_path(), folder_.path());
+  write_bundle(previous_bundle_of(bundle_), "0.4.9");
+  remove_update_leftovers(bundle_);
+  EXPECT_FALSE(fs::exists(*work));
+  EXPECT_FALSE(fs::exists(fresh_.parent_path()));
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+  // The previous bundle stays until the new version has shown its page.
+  EXPECT_TRUE(fs::exists(previous_bundle_of(bundle_)));
+  remove_previous_bundle(bundle_);
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+}
+
+}  // namespace
+}  // namespace typestead::update
