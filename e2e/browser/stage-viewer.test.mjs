@@ -12,8 +12,17 @@ test('a thumbnail opens the full-size viewer; Escape and the dark backdrop close
   await tile.click();
   const viewer = page.getByRole('dialog', { name: 'editorial poster · full size' });
   await viewer.getByRole('img', { name: 'editorial poster' }).waitFor();
+  // The arrows step through the three scales of one recipe, round in both directions.
+  for (const [key, label] of [
+    ['ArrowRight', 'magazine spread'],
+    ['ArrowRight', 'app screen'],
+    ['ArrowRight', 'editorial poster'],
+    ['ArrowLeft', 'app screen'],
+  ]) {
+    await page.keyboard.press(key);
+    await page.getByRole('dialog', { name: `${label} · full size` }).getByRole('img', { name: label }).waitFor();
+  }
   await page.keyboard.press('ArrowRight');
-  await viewer.waitFor();
   await page.keyboard.press('Escape');
   await viewer.waitFor({ state: 'detached' });
   await page.getByRole('button', { name: '⤢ view full size' }).click();

@@ -14,6 +14,9 @@ export const PALETTE = {
   coral: '#ee4d3a',
 } as const;
 
+/** A 2D context on the page or in a worker: the images draw on either. */
+export type Ctx = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
 export const UI_FACE = '"Inter Tight", system-ui, sans-serif';
 export const MONO_FACE = '"JetBrains Mono", ui-monospace, monospace';
 
@@ -38,7 +41,7 @@ const SENTINEL = '7px monospace';
  * Sets a font and checks the canvas took it: a value it cannot parse is ignored without a word
  * and the previous font stays, which would set the image in the wrong face.
  */
-export function setFont(ctx: CanvasRenderingContext2D, value: string): void {
+export function setFont(ctx: Ctx, value: string): void {
   ctx.font = SENTINEL;
   const sentinel = ctx.font;
   ctx.font = value;
@@ -70,7 +73,7 @@ export function toPng(canvas: HTMLCanvasElement): Promise<Blob> {
 }
 
 /** Text with its letter spacing in em, where the canvas supports it (Chromium and WebKit do). */
-export function setTracking(ctx: CanvasRenderingContext2D, trackingEm: number, size: number): void {
-  const c = ctx as CanvasRenderingContext2D & { letterSpacing?: string };
+export function setTracking(ctx: Ctx, trackingEm: number, size: number): void {
+  const c = ctx as Ctx & { letterSpacing?: string };
   if ('letterSpacing' in c) c.letterSpacing = `${(trackingEm * size).toFixed(3)}px`;
 }

@@ -7,6 +7,9 @@ import { recipeSummary } from './summary';
 import { fittedSize } from './wordmark';
 import { fitText } from './fitText';
 import { posterInitial, posterTuning } from './poster';
+import { flowEssay, spreadTuning } from './spread';
+import { SPREAD_ESSAY } from './essay';
+import { phoneDate, screenTitle, screenTuning } from './screen';
 
 describe('file names', () => {
   it.each([
@@ -134,5 +137,62 @@ describe('the poster', () => {
     expect(posterInitial('  "42 ways"', 'Inter')).toBe('4');
     expect(posterInitial('…', 'Inter')).toBe('I');
     expect(posterInitial('', '—')).toBe('A');
+  });
+});
+
+describe('the spread', () => {
+  it('clamps the headline and the body to their own limits', () => {
+    expect(spreadTuning({ tracking: 0.2, leading: 2 })).toEqual({ headlineTracking: 0.1, headlineLeading: 1.14, bodyTracking: 0.06, bodyLeading: 1.7 });
+    expect(spreadTuning({})).toEqual({ headlineTracking: 0, headlineLeading: 1, bodyTracking: 0, bodyLeading: 1.42 });
+    expect(spreadTuning({ tracking: -1, leading: 0.5 })).toMatchObject({ headlineTracking: -0.06, bodyTracking: -0.03, bodyLeading: 1.3 });
+  });
+
+  // Every character advances 1: widths are character counts.
+  const chars = (s: string) => Array.from(s).length;
+
+  it('opens with a drop cap whose width indents three lines, and indents later paragraphs 14', () => {
+    const flow = flowEssay(['Xaaa bbb ccc ddd eee fff', 'ggg hhh'], [20], 30, chars, () => 10);
+    expect(flow.cap).toBe('X');
+    expect(flow.lines.map((l) => [l.row, l.indent, l.text])).toEqual([
+      // 30 − (10 + 8) = 12 characters beside the cap.
+      [0, 18, 'aaa bbb ccc'],
+      [1, 18, 'ddd eee fff'],
+      [2, 14, 'ggg hhh'],
+    ]);
+  });
+
+  it('flows through the frames in order and stops when they are full', () => {
+    const words = Array.from({ length: 40 }, (_, i) => `w${String(i).padStart(2, '0')}`);
+    const flow = flowEssay([`Z${words.join(' ')}`], [2, 2, 1], 7, chars, () => 0);
+    // The cap indent is 8, so the first three lines hold nothing wider than −1: each takes one word.
+    expect(flow.lines.map((l) => [l.frame, l.row])).toEqual([
+      [0, 0],
+      [0, 1],
+      [1, 0],
+      [1, 1],
+      [2, 0],
+    ]);
+    expect(flow.lines.map((l) => l.text)).toEqual(['w00', 'w01', 'w02', 'w03 w04', 'w05 w06']);
+  });
+
+  it('the essay opens with the role question', () => {
+    expect(SPREAD_ESSAY).toHaveLength(8);
+    expect(SPREAD_ESSAY[0].startsWith('Where is it going answers the role.')).toBe(true);
+  });
+});
+
+describe('the app screen', () => {
+  it.each([
+    ['', 'Today'],
+    [undefined, 'Today'],
+    ['Studio|Notes', 'Studio Notes'],
+    ['a'.repeat(22), 'a'.repeat(22)],
+    ['a'.repeat(23), 'Today'],
+  ])('title of %j is %j', (headline, title) => expect(screenTitle(headline)).toBe(title));
+
+  it('clamps tracking and leading, and writes the date in US English', () => {
+    expect(screenTuning({ tracking: 0.2, leading: 2 })).toEqual({ tracking: 0.08, leading: 1.55 });
+    expect(screenTuning({})).toEqual({ tracking: 0, leading: 1.3 });
+    expect(phoneDate(new Date(2026, 11, 15))).toBe('Tuesday, December 15');
   });
 });

@@ -4,10 +4,11 @@ import { useEffect, useState } from 'react';
 import type { UiFont } from '../library/uiFont';
 import type { Recipe } from '../recipes/recipe';
 import { recordAction } from '../telemetry/actions';
+import type { CompositionKind } from './imageExports';
 import { useThumbnails, type Render, type Thumb } from './useThumbnails';
 
 export interface Composition {
-  kind: string;
+  kind: CompositionKind;
   label: string;
   scaleNote: string;
   tests: string;
@@ -20,6 +21,20 @@ export const COMPOSITIONS: Composition[] = [
     scaleNote: 'display scale · the recipe at its loudest',
     tests:
       'A poster is read from across the room. This is where weight, contrast, and the shape of the counters either carry or collapse. If the headline holds here, the typeface has stopping power.',
+  },
+  {
+    kind: 'spread',
+    label: 'magazine spread',
+    scaleNote: 'body scale · the recipe in paragraphs',
+    tests:
+      'A spread is read for minutes at arm\'s length. Tracking and leading do the work here, and the recipe shows up as the colour of the paragraph. If the text block reads evenly, the typeface has stamina.',
+  },
+  {
+    kind: 'screen',
+    label: 'app screen',
+    scaleNote: 'ui scale · the recipe as chrome',
+    tests:
+      'A screen is read at a glance, at small sizes, with the type doing the job of chrome. Apertures, x-height, and stroke clarity decide whether labels stay legible. If the buttons read, the typeface works.',
   },
 ];
 
@@ -44,10 +59,13 @@ export function CompositionPicker(p: {
   recipe: Recipe;
   wordmark: string;
   render: Render;
+  selected: CompositionKind;
+  onSelect(kind: CompositionKind): void;
+  headline: string;
+  onHeadline(text: string): void;
   onDownload(kind: string): Promise<void>;
 }) {
-  const [headline, setHeadline] = useState('');
-  const [selected, setSelected] = useState(COMPOSITIONS[0].kind);
+  const { selected, onSelect: setSelected, headline, onHeadline: setHeadline } = p;
   const [viewing, setViewing] = useState<number | null>(null);
   const thumbs = useThumbnails(
     COMPOSITIONS.map((c) => c.kind),
@@ -56,7 +74,7 @@ export function CompositionPicker(p: {
     headline || p.wordmark,
     p.render,
   );
-  const open = (kind: string) => {
+  const open = (kind: CompositionKind) => {
     recordAction('composition-view', kind);
     setViewing(COMPOSITIONS.findIndex((c) => c.kind === kind));
   };
@@ -88,7 +106,7 @@ export function CompositionPicker(p: {
           type="text"
           value={headline}
           maxLength={HEADLINE_MAX}
-          placeholder={p.wordmark || 'The shape of language.'}
+          placeholder={p.wordmark || (selected === 'screen' ? 'today' : 'The shape of language.')}
           title="Custom headline for the rendered PNG. Empty uses your hero wordmark text. Use | for a line break."
           aria-label="custom headline"
           onChange={(e) => setHeadline(e.target.value)}

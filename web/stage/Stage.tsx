@@ -18,7 +18,7 @@ import { recordAction } from '../telemetry/actions';
 import { FailurePanel } from '../telemetry/FailurePanel';
 import { errorMessage, initialInstallState, installTuned, INSTALL_LOG_PREFIX, type InstallDeps, type InstallState } from './install';
 import { InstallButton, InstallFailure } from './InstallControl';
-import { EXPORT_ACTIONS, EXPORT_LOGS, EXPORT_NAMES, EXPORT_PANEL, exportStatus, runExport, type ExportState, type ExportWhat } from './imageExports';
+import { EXPORT_PANEL, exportAction, exportLog, exportName, exportStatus, runExport, type CompositionKind, type ExportState, type ExportWhat } from './imageExports';
 import { KerningMarkers } from './kerning/KerningMarkers';
 import { RecipeChips } from './RecipeChips';
 import { ContrastChip, MetricsReadout, XHeightChip } from './StageChips';
@@ -102,6 +102,8 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
   const [install, setInstall] = useState<InstallState>(() => initialInstallState(font, library.getState().fonts));
   const [nudges, setNudges] = useState<Nudges>(() => hints?.perPair ?? {});
   const [installHelp, setInstallHelp] = useState(false);
+  const [composition, setComposition] = useState<CompositionKind>('poster');
+  const [headline, setHeadline] = useState('');
   const readiness = useReadiness(font);
 
   // A late install result for this pick is dropped once another install started.
@@ -229,14 +231,14 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
 
   const onExport = async (what: ExportWhat) => {
     const forFont = font;
-    recordAction(EXPORT_ACTIONS[what], font.family);
+    recordAction(exportAction(what), font.family);
     setExported({ kind: 'rendering', what });
     setExportPanelOpen(false);
     try {
-      const note = await runExport(what, { font, recipe: liveRecipe(font, effective, nudges), text, color: heroInk, download: deps.download });
+      const note = await runExport(what, { font, recipe: liveRecipe(font, effective, nudges), text, headline, color: heroInk, download: deps.download });
       if (fontRef.current === forFont) setExported({ kind: 'done', what, note });
     } catch (error) {
-      console.error(EXPORT_LOGS[what], forFont.family, error);
+      console.error(exportLog(what), forFont.family, error);
       if (fontRef.current === forFont) {
         setExported({ kind: 'error', what, message: errorMessage(error) });
         setExportPanelOpen(true);
@@ -252,13 +254,13 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
 
   const thumbRecipe = useMemo(() => liveRecipe(font, effective, nudges, 0), [font, JSON.stringify(effective), JSON.stringify(nudges)]);
   const renderThumb = useCallback<Render>(
-    async (kind, request) => (await import('../render')).renderComposition(kind as 'poster', request),
+    async (kind, request, signal) => (await import('../render')).renderComposition(kind as CompositionKind, request, signal),
     [],
   );
   const downloadComposition = async (kind: string) => {
     recordAction(`specimen-${kind}-export`, font.family);
     const render = await import('../render');
-    await render.downloadComposition(kind as 'poster', { font, recipe: liveRecipe(font, effective, nudges), headline: text || undefined }, deps.download);
+    await render.downloadComposition(kind as CompositionKind, { font, recipe: liveRecipe(font, effective, nudges), headline: headline || text || undefined }, deps.download);
   };
 
   const applyRecipe = useCallback((r: Recipe) => {
@@ -377,11 +379,23 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
         onLeading={(v) => setOverrides((o) => ({ ...o, leading: v }))}
         onAxis={(tag, v) => setOverrides((o) => ({ ...o, axes: { ...o.axes, [tag]: v } }))}
         status={status}
-        compositions={<CompositionPicker font={font} recipe={thumbRecipe} wordmark={text} render={renderThumb} onDownload={downloadComposition} />}
+        compositions={
+          <CompositionPicker
+            font={font}
+            recipe={thumbRecipe}
+            wordmark={text}
+            render={renderThumb}
+            selected={composition}
+            onSelect={setComposition}
+            headline={headline}
+            onHeadline={setHeadline}
+            onDownload={downloadComposition}
+          />
+        }
         buttons={
           <>
             {(['wordmark', 'specimen', '2-up'] as const).map((what) => (
-              <button key={what} type="button" className="btn" disabled={exported.kind === 'rendering'} onClick={() => void onExport(what)}>
+              <button key={what} type="button" className="btn" disabled={exported.kind === 'rendering'} onClick={() => void onExport(what === 'specimen' ? composition : what)}>
                 ↗ {what}
               </button>
             ))}
@@ -414,7 +428,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
       {exported.kind === 'error' && (
         <FailurePanel
           {...EXPORT_PANEL}
-          title={`the ${EXPORT_NAMES[exported.what]} didn't ship.`}
+          title={`the ${exportName(exported.what)} didn't ship.`}
           font={font}
           message={exported.message}
           open={exportPanelOpen}

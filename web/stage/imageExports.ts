@@ -2,7 +2,10 @@
 import type { UiFont } from '../library/uiFont';
 import type { Recipe } from '../recipes/recipe';
 
-export type ExportWhat = 'wordmark' | 'specimen' | '2-up';
+export type CompositionKind = 'poster' | 'spread' | 'screen';
+
+/** "↗ specimen" exports the composition chosen under the tuning panel. */
+export type ExportWhat = 'wordmark' | '2-up' | CompositionKind;
 
 export type ExportState =
   | { kind: 'idle' }
@@ -10,28 +13,27 @@ export type ExportState =
   | { kind: 'done'; what: ExportWhat; note?: string }
   | { kind: 'error'; what: ExportWhat; message: string };
 
-/** "↗ specimen" exports the chosen composition; the editorial poster is the one there is. */
-export const SPECIMEN_COMPOSITION = 'poster' as const;
+const isComposition = (what: ExportWhat): what is CompositionKind => what !== 'wordmark' && what !== '2-up';
 
-/** What the failure panel and status line call each export. */
-export const EXPORT_NAMES: Record<ExportWhat, string> = { wordmark: 'wordmark', specimen: SPECIMEN_COMPOSITION, '2-up': '2-up' };
+/** What the failure panel and status line call each export: the composition kind, "2-up" or "wordmark". */
+export function exportName(what: ExportWhat): string {
+  return what;
+}
 
-export const EXPORT_ACTIONS: Record<ExportWhat, string> = {
-  wordmark: 'wordmark-export',
-  specimen: `specimen-${SPECIMEN_COMPOSITION}-export`,
-  '2-up': 'specimen-2up-export',
-};
+export function exportAction(what: ExportWhat): string {
+  return what === 'wordmark' ? 'wordmark-export' : what === '2-up' ? 'specimen-2up-export' : `specimen-${what}-export`;
+}
 
-export const EXPORT_LOGS: Record<ExportWhat, string> = {
-  wordmark: '[wordmark] failed for',
-  specimen: '[specimen] failed for',
-  '2-up': '[specimen-2up] failed for',
-};
+export function exportLog(what: ExportWhat): string {
+  return what === 'wordmark' ? '[wordmark] failed for' : what === '2-up' ? '[specimen-2up] failed for' : '[specimen] failed for';
+}
 
 export interface ExportInput {
   font: UiFont;
   recipe: Recipe;
   text: string;
+  /** The custom headline of the compositions; empty uses the wordmark text. */
+  headline?: string;
   color: string | null;
   download(blob: Blob, filename: string): void;
 }
@@ -44,9 +46,9 @@ export function isItalicFace(font: Pick<UiFont, 'style'>): boolean {
 /** Runs one export; resolves to a note for the status line ("wght not carried into the png"). */
 export async function runExport(what: ExportWhat, input: ExportInput): Promise<string | undefined> {
   const render = await import('../render');
-  const request = { font: input.font, recipe: input.recipe, headline: input.text || undefined };
-  if (what === 'specimen') {
-    await render.downloadComposition(SPECIMEN_COMPOSITION, request, input.download);
+  const request = { font: input.font, recipe: input.recipe, headline: input.headline || input.text || undefined };
+  if (isComposition(what)) {
+    await render.downloadComposition(what, request, input.download);
     return undefined;
   }
   if (what === '2-up') {
@@ -72,7 +74,7 @@ export function exportStatus(s: ExportState): string | null {
   const noun = s.what === 'wordmark' ? 'wordmark' : 'specimen';
   if (s.kind === 'rendering') return `rendering ${noun}…`;
   if (s.kind === 'done') return s.note ? `✓ ${noun} saved · ${s.note}` : `✓ ${noun} saved`;
-  return `${EXPORT_NAMES[s.what]} failed · see below`;
+  return `${exportName(s.what)} failed · see below`;
 }
 
 export const EXPORT_PANEL = {

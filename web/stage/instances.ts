@@ -18,11 +18,13 @@ export const INSTANCE_CAPACITY = 6;
 
 const memo = new Map<string, Promise<InstancedFace | null>>();
 const faces = new Map<string, FontFace>();
+const bytesOf = new Map<string, Uint8Array>();
 
 function release(name: string): void {
   memo.delete(name);
   const face = faces.get(name);
   faces.delete(name);
+  bytesOf.delete(name);
   if (face) document.fonts.delete(face);
 }
 
@@ -31,7 +33,8 @@ const lru = createFaceLru(INSTANCE_CAPACITY, release);
 // The source bytes of the last face instanced: dragging a slider instances the same face often.
 let lastSource: { id: string; bytes: Promise<Uint8Array> } | null = null;
 
-function sourceBytes(font: UiFont): Promise<Uint8Array> {
+/** The face's own bytes as an sfnt, kept for the face used last. */
+export function sourceBytes(font: UiFont): Promise<Uint8Array> {
   if (lastSource?.id !== font.id) {
     const raw = font.loadBytes ? font.loadBytes() : font.loadBlob!().then((b) => b.arrayBuffer());
     lastSource = { id: font.id, bytes: raw.then((buffer) => toSfnt(new Uint8Array(buffer))) };
@@ -49,6 +52,7 @@ async function build(font: UiFont, axes: AxisMap, name: string): Promise<Instanc
   await face.load();
   document.fonts.add(face);
   faces.set(name, face);
+  bytesOf.set(name, result.bytes);
   return { family: name, applied: result.applied };
 }
 
@@ -63,4 +67,9 @@ export function instanceFace(font: UiFont, axes: AxisMap): Promise<InstancedFace
   }
   lru.touch(name);
   return pending;
+}
+
+/** The bytes of a registered instance, while it is registered. */
+export function instanceBytes(name: string): Uint8Array | undefined {
+  return bytesOf.get(name);
 }

@@ -11,7 +11,7 @@ export const THUMBNAIL_TIMEOUT = 'Rendering took longer than nine seconds. Try a
 
 export type Thumb = { status: 'rendering' } | { status: 'ready'; url: string } | { status: 'failed'; reason: string };
 
-export type Render = (kind: string, request: { font: UiFont; recipe: Recipe; headline?: string }) => Promise<Blob>;
+export type Render = (kind: string, request: { font: UiFont; recipe: Recipe; headline?: string }, signal?: AbortSignal) => Promise<Blob>;
 
 export function useThumbnails(
   kinds: readonly string[],
@@ -34,18 +34,21 @@ export function useThumbnails(
   useEffect(() => {
     let current = true;
     const made: string[] = [];
+    // Stops work still queued for inputs that are no longer current.
+    const stop = new AbortController();
     setThumbs((prev) => Object.fromEntries(kinds.map((k) => [k, prev[k]?.status === 'ready' ? prev[k] : { status: 'rendering' as const }])));
     const timer = setTimeout(async () => {
       const limit = setTimeout(() => {
         if (!current) return;
         current = false;
+        stop.abort();
         made.forEach((u) => URL.revokeObjectURL(u));
         setThumbs(Object.fromEntries(kinds.map((k) => [k, { status: 'failed' as const, reason: THUMBNAIL_TIMEOUT }])));
       }, THUMBNAIL_LIMIT_MS);
       const next: Record<string, Thumb> = {};
       for (const kind of kinds) {
         try {
-          const blob = await render(kind, { font, recipe, headline: headline || undefined });
+          const blob = await render(kind, { font, recipe, headline: headline || undefined }, stop.signal);
           if (!current) break;
           const url = URL.createObjectURL(blob);
           made.push(url);
@@ -65,6 +68,7 @@ export function useThumbnails(
     }, THUMBNAIL_DELAY_MS);
     return () => {
       current = false;
+      stop.abort();
       clearTimeout(timer);
     };
     // key holds every input that changes the images
