@@ -36,6 +36,16 @@ test('Inter in the real window: markers, kit, install', async (t) => {
   assertMarkersMatch(result.regular, '');
   assertMarkersMatch(result.bold, 'wght=700');
   assert.equal(result.kit, '✓ kit saved');
+  // The compositions drawn by WebKit: full size at scale 2 (or more), each part where it belongs.
+  for (const kind of ['spread', 'screen']) {
+    const [w, h] = result.thumbs[kind].size;
+    assert.ok(w >= 2160 && w * 1350 === h * 1080, `${kind} is ${w} × ${h}`);
+  }
+  const near = (rgb, hex) => rgb.every((v, i) => Math.abs(v - parseInt(hex.slice(1 + 2 * i, 3 + 2 * i), 16)) <= 6);
+  const [rule, page] = result.thumbs.spread.points;
+  assert.ok(near(rule, '#111111') && near(page, '#f1ebde'), JSON.stringify(result.thumbs.spread));
+  const [bezel, screen] = result.thumbs.screen.points;
+  assert.ok(near(bezel, '#111111') && near(screen, '#fbf9f3'), JSON.stringify(result.thumbs.screen));
   // Without a configured downloads folder, files land in the home folder.
   const zips = readdirSync(shell.home).filter((f) => f.endsWith('.zip'));
   assert.equal(zips.length, 1);

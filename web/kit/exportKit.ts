@@ -16,6 +16,7 @@ import {
   styleOrRegular,
 } from './names';
 import { renameFont } from './rename';
+import { bakeNudges } from './kernNudges';
 import { bakeTracking } from './tracking';
 import { toSfnt } from './containers';
 import { buildZip } from './zip';
@@ -50,6 +51,8 @@ export interface BuiltFont {
   vfNote: string | null;
   /** The recipe's axes as this face takes them: baked when `vfInstanced`, else carried by the CSS. */
   axes: AxisOutcome;
+  /** Pair nudges written into the font's kerning (font units), by pair. */
+  kerningBaked: Record<string, number>;
 }
 
 export interface KitRequest {
@@ -108,6 +111,16 @@ export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise
     }
   }
 
+  let kerningBaked: Record<string, number> = {};
+  if (isNonEmpty(recipe.perPair)) {
+    try {
+      ({ bytes, baked: kerningBaked } = bakeNudges(bytes, recipe.perPair));
+    } catch {
+      // Layout tables this code cannot extend keep the font's own kerning; the CSS carries the nudges.
+      kerningBaked = {};
+    }
+  }
+
   const exportedFamily = exportedFamilyName(font.family, { ...recipe, axis: axes.applied });
   const postScriptName = postScriptNameFor(exportedFamily, font.style);
   try {
@@ -121,7 +134,7 @@ export async function buildExportKitBytes({ font, recipe }: KitRequest): Promise
   }
 
   const fontFilename = `${fileBaseFor(exportedFamily, font)}.${fontExtension(bytes)}`;
-  return { fontBytes: bytes, fontFilename, exportedFamily, postScriptName, trackingBaked, vfInstanced, vfNote, axes };
+  return { fontBytes: bytes, fontFilename, exportedFamily, postScriptName, trackingBaked, vfInstanced, vfNote, axes, kerningBaked };
 }
 
 /** The kit's entries in their archive order. */
@@ -134,6 +147,7 @@ export function kitEntries(font: KitFont, recipe: KitRecipe, built: BuiltFont, e
     fontFilename: built.fontFilename,
     ...recipe,
     trackingBaked: built.trackingBaked,
+    kerningBaked: built.kerningBaked,
     vfInstanced: built.vfInstanced,
     vfNote: built.vfNote,
     axes: built.axes,
@@ -148,6 +162,7 @@ export function kitEntries(font: KitFont, recipe: KitRecipe, built: BuiltFont, e
       vfInstanced: built.vfInstanced,
       ...(built.vfInstanced ? { axes: built.axes.applied } : {}),
       ...(built.axes.notInFace.length > 0 ? { axesNotInFace: built.axes.notInFace } : {}),
+      ...(isNonEmpty(built.kerningBaked) ? { kerning: built.kerningBaked } : {}),
     },
     exportedAt,
   });

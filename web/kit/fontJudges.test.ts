@@ -190,7 +190,8 @@ describe.skipIf(missing.length > 0)(suiteName, () => {
       const reference = judge<CheckResult>('check', theirs).advances;
       check.advances.forEach((a, i) => expect(Math.abs(a - (reference[i] + 40)), `glyph ${i}`).toBeLessThanOrEqual(1));
       const json = JSON.parse(text('recipe.json'));
-      expect(json.baked).toEqual({ tracking: true, vfInstanced: true, axes: { wght: 700, wdth: 80 } });
+      // the AV nudge of −0.01 em is written into the kerning: −20 of 2000 units
+      expect(json.baked).toEqual({ tracking: true, vfInstanced: true, axes: { wght: 700, wdth: 80 }, kerning: { AV: -20 } });
       expect(text('README.txt')).toContain('Axis values baked into the outlines: wght 700, wdth 80.');
     }, 60_000);
 

@@ -14,6 +14,8 @@ export interface KitTextInput {
   perPair?: Record<string, number>;
   savedAt: number;
   trackingBaked: boolean;
+  /** Pair nudges the font's kerning carries (font units); absent or empty when none were written. */
+  kerningBaked?: Record<string, number>;
   /** The recipe's axes as this face takes them; the recipe's own values are not shown as such. */
   axes: AxisOutcome;
   vfInstanced: boolean;
@@ -161,7 +163,14 @@ export function readmeText(k: KitTextInput): string {
     ...leadingLines(k),
     ...axisLines(k),
   ];
-  if (isNonEmpty(k.perPair)) {
+  const bakedPairs = Object.keys(k.kerningBaked ?? {});
+  if (bakedPairs.length > 0) {
+    lines.push(
+      '',
+      `Per-pair kerning nudges are built into the font's kerning (${bakedPairs.join(', ')}),`,
+      'so every app that kerns applies them.',
+    );
+  } else if (isNonEmpty(k.perPair)) {
     lines.push(
       '',
       'Per-pair kerning nudges from the recipe are web-only.',

@@ -31,6 +31,8 @@ export interface RecipeFileBaked {
   axes?: AxisValues;
   /** The recipe's axes the face does not have, left out of the font and its CSS. */
   axesNotInFace?: string[];
+  /** Pair nudges written into the font's kerning, in font units. */
+  kerning?: Record<string, number>;
 }
 
 export interface RecipeFileInput {

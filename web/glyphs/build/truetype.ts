@@ -3,7 +3,7 @@
 import { ByteWriter } from '../../kit/binary';
 import { boundsOf, encodeSimple, ON_CURVE, OVERLAP_SIMPLE, type Bounds } from '../../kit/glyf';
 import { assembleFont } from '../../kit/sfnt';
-import { writeGposKerning } from './gpos';
+import { writeGposKerning } from '../../kit/pairKerning';
 
 export interface FontPoint {
   x: number;

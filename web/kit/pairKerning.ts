@@ -1,7 +1,7 @@
 // Pair kerning as a GPOS `kern` feature. The legacy `kern` table stops at 10,900 pairs; this one
 // carries every pair. Pairs are split over pair-adjustment subtables small enough for their 16-bit
 // offsets, each reached through an extension subtable (32-bit offset), so any count fits.
-import { ByteWriter } from '../../kit/binary';
+import { ByteWriter } from './binary';
 
 export interface GlyphPair {
   left: number;
@@ -9,8 +9,8 @@ export interface GlyphPair {
   value: number;
 }
 
-const PAIR_ADJUSTMENT = 2;
-const EXTENSION = 9;
+export const PAIR_ADJUSTMENT = 2;
+export const EXTENSION = 9;
 const X_ADVANCE = 0x0004;
 /** Bytes one subtable may use before its pair-set offsets would overflow 16 bits. */
 const SUBTABLE_BUDGET = 60_000;
@@ -45,7 +45,7 @@ function pairSubtable(groups: readonly [number, GlyphPair[]][]): Uint8Array {
 }
 
 /** Groups sorted pairs by first glyph and cuts the groups into subtables within the budget. */
-function subtables(pairs: readonly GlyphPair[]): Uint8Array[] {
+export function pairSubtables(pairs: readonly GlyphPair[]): Uint8Array[] {
   const byFirst = new Map<number, GlyphPair[]>();
   for (const p of pairs) {
     const list = byFirst.get(p.left) ?? [];
@@ -71,7 +71,7 @@ function subtables(pairs: readonly GlyphPair[]): Uint8Array[] {
 
 /** A GPOS table with the `kern` feature for the default script and Latin. */
 export function writeGposKerning(pairs: readonly GlyphPair[]): Uint8Array {
-  const subs = subtables(pairs);
+  const subs = pairSubtables(pairs);
   const w = new ByteWriter();
   // Header: version 1.0, then the three list offsets.
   const scriptListAt = 10;
