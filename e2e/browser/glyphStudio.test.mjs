@@ -254,3 +254,42 @@ test('a brush change with two letters by hand offers to apply it to all of them'
   await until(async () => Math.abs((await stored(page, 'l'))[0].size - 2 * before) < 1e-9, 'sizes doubled');
   assert.ok(Math.abs((await stored(page, 'i'))[0].size - 2 * before) < 1e-9);
 });
+
+test('letters from the dials follow the last of quick preset changes; drawing meanwhile is kept', async (t) => {
+  const { page, errors } = await openBareFrame(t);
+  const editor = await openEditor(page);
+  const picture = () => page.locator('canvas.sketch-canvas').evaluate((c) => c.toDataURL());
+  // The dials ease for 380 ms and letters follow 140 ms after the change: wait for a still picture.
+  const settled = async () => {
+    let last = await picture();
+    for (;;) {
+      await page.waitForTimeout(400);
+      const now = await picture();
+      if (now === last) return now;
+      last = now;
+    }
+  };
+  await editor.getByRole('button', { name: 'grotesque' }).click();
+  const grotesque = await settled();
+  await editor.getByRole('button', { name: 'modern serif' }).click();
+  const serif = await settled();
+  assert.notEqual(serif, grotesque);
+  for (const preset of ['grotesque', 'modern serif', 'grotesque', 'modern serif', 'grotesque']) await editor.getByRole('button', { name: preset }).click();
+  assert.equal(await settled(), grotesque);
+
+  // A letter drawn by hand while the dials are being rebuilt stays the student's.
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await editor.getByRole('button', { name: 'o', exact: true }).click();
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
+  await editor.getByRole('button', { name: 'design' }).click();
+  await editor.getByRole('button', { name: 'modern serif' }).click();
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  const box = await canvasBox(page);
+  await drawWithMouse(page, box, [[0.4, 0.5], [0.6, 0.5]]);
+  await editor.getByRole('button', { name: 'design' }).click();
+  await editor.getByRole('button', { name: 'grotesque' }).click();
+  await settled();
+  assert.equal((await stored(page, 'o')).length, 1);
+  await editor.getByText('o · by hand').waitFor();
+  assert.deepEqual(errors, []);
+});

@@ -15,6 +15,7 @@ import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
 import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides } from './designStore';
 import { applyAdjustments, shownToEngine, strokeNames, withAdjustment } from './adjustments';
+import { generateLetters, isHandMade, lettersToGenerate, mergeGenerated } from './regenerate';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
@@ -51,18 +52,6 @@ const SAVE_FAILED = 'could not save on this device · storage is full or blocked
 const STROKES_UNREADABLE = 'the saved letters for this typeface could not be read · a copy was kept · new work is not saved over it';
 const LETTERS = supportedLetters();
 
-function generateAll(params: GlyphParams, strokes: Record<string, Stroke[]>, origin: Record<string, Origin>, except: string | null, overrides: Overrides = {}) {
-  const nextStrokes = { ...strokes };
-  const nextOrigin = { ...origin };
-  for (const letter of LETTERS) {
-    const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && (strokes[letter]?.length ?? 0) > 0);
-    if (handMade || letter === except) continue;
-    nextStrokes[letter] = applyAdjustments(constructLetter(letter, params).strokes, overrides[letter]);
-    nextOrigin[letter] = 'generated';
-  }
-  return { strokes: nextStrokes, origin: nextOrigin };
-}
-
 /** Stored turns that have the shape of a turn; anything else stays out of the conversation. */
 function storedTurns(raw: unknown[]): Turn[] {
   return raw.filter(
@@ -75,6 +64,10 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const name = font?.postscriptName || UNBOUND;
   const work = useMemo(() => new StudioWork(), []);
   useEffect(() => () => work.stop(), [work]);
+  // Letters from the dials have a worker of their own, so a proof build in flight never holds them up.
+  const regen = useMemo(() => new StudioWork(), []);
+  useEffect(() => () => regen.stop(), [regen]);
+  const [regenTick, setRegenTick] = useState(0);
 
   const [generation, setGeneration] = useState(0);
   const [design, setDesign] = useState<Design | null>(null);
@@ -128,7 +121,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
       ),
     );
     const p = d.params ?? DEFAULT_PARAMS;
-    const filled = generateAll(p, d.strokes, d.origin, null, d.overrides);
+    // The letter on screen is drawn at once; the rest come from the worker.
+    const shown = letterNow.current;
+    const filled = mergeGenerated(d.strokes, d.origin, isHandMade(shown, d.strokes, d.origin) ? {} : generateLetters(p, d.overrides, [shown]), null) ?? { strokes: d.strokes, origin: d.origin };
     setOverrides(d.overrides);
     setDesign(d);
     setParams(p);
@@ -143,6 +138,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     setSelection(new Set());
     setFailedKinds(new Set());
     loadedFor.current = name;
+    setRegenTick((t) => t + 1);
   }, [name, generation, font?.family]);
 
   /* Saving: each kind as it changes, only under the key it was loaded from. */
@@ -196,21 +192,39 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
 
   /* Regeneration 140 ms after the dials change; the dials on screen ease over 380 ms. */
   const editingLetter = mode === 'sketch' ? letter : null;
-  useEffect(() => {
-    const timer = setTimeout(() => {
-      setStrokes((s) => {
-        const next = generateAll(params, s, originRef.current, editingLetter, overridesRef.current);
-        setOrigin(next.origin);
-        return next.strokes;
-      });
-    }, REGENERATE_DELAY_MS);
-    return () => clearTimeout(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [params, overrides]);
+  const editingNow = useRef(editingLetter);
+  editingNow.current = editingLetter;
   const overridesRef = useRef(overrides);
   overridesRef.current = overrides;
   const originRef = useRef(origin);
   originRef.current = origin;
+  const strokesRef = useRef(strokes);
+  strokesRef.current = strokes;
+  useEffect(() => {
+    if (regenTick === 0) return;
+    const asked = { params, overrides };
+    const timer = setTimeout(() => {
+      const letters = lettersToGenerate(LETTERS, strokesRef.current, originRef.current, editingNow.current);
+      if (!letters.length) return;
+      regen
+        .run('regenerate', 'generate', { params: asked.params, overrides: asked.overrides, letters })
+        .then((generated) => {
+          // An answer for dials or adjustments that have moved on since is dropped; the newer request follows.
+          if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides) return;
+          const merged = mergeGenerated(strokesRef.current, originRef.current, generated, editingNow.current);
+          if (!merged) return;
+          strokesRef.current = merged.strokes;
+          originRef.current = merged.origin;
+          setStrokes(merged.strokes);
+          setOrigin(merged.origin);
+        })
+        .catch((error: unknown) => {
+          if (!(error instanceof StaleWork)) console.error('[glyph-studio] letters from the dials failed:', error);
+        });
+    }, REGENERATE_DELAY_MS);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [params, overrides, regenTick]);
   const shownRef = useRef(shownParams);
   shownRef.current = shownParams;
   useEffect(() => {
@@ -436,7 +450,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   };
 
   const warnings = designWarnings(params);
-  const handMade = origin[letter] === 'hand' || (origin[letter] === undefined && current.length > 0);
+  const handMade = isHandMade(letter, strokes, origin);
 
   return (
     <div

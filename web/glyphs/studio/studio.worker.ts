@@ -1,6 +1,7 @@
-// Builds and checks run here, off the page's thread, so drawing never waits for a font.
+// Builds, checks and letters from the dials run here, off the page's thread, so drawing never waits for a font.
 import { buildFontFromStudio, buildSketchedKit, type SketchKitInput } from '../build';
 import { validateStudio } from '../checks/validateStudio';
+import { generateLetters } from './regenerate';
 import type { WorkRequest, WorkResponse } from './studioWork';
 
 function run(request: WorkRequest): WorkResponse {
@@ -15,6 +16,8 @@ function run(request: WorkRequest): WorkResponse {
     }
     case 'check':
       return { id: request.id, ok: true, task: 'check', result: validateStudio(request.input.strokesByLetter) };
+    case 'generate':
+      return { id: request.id, ok: true, task: 'generate', result: generateLetters(request.input.params, request.input.overrides, request.input.letters) };
   }
 }
 
@@ -26,6 +29,6 @@ self.onmessage = (event: MessageEvent<WorkRequest>) => {
   } catch (error) {
     response = { id: request.id, ok: false, message: error instanceof Error ? error.message : String(error) };
   }
-  const transfer = response.ok && 'bytes' in response.result ? [response.result.bytes.buffer] : [];
+  const transfer = response.ok && (response.task === 'font' || response.task === 'kit') ? [response.result.bytes.buffer] : [];
   (self as unknown as Worker).postMessage(response, transfer as Transferable[]);
 };

@@ -2,11 +2,14 @@
 // older results stale (they are dropped, never shown over newer work), and a stop ends the worker.
 import type { StudioBuildInput, SkippedLetter } from '../build';
 import type { StudioCheck } from '../checks/validateStudio';
+import type { GlyphParams, Stroke } from '../types';
+import type { Overrides } from './designStore';
 
 export type WorkRequest =
   | { id: number; task: 'font'; input: StudioBuildInput }
   | { id: number; task: 'kit'; input: StudioBuildInput & { overrides?: unknown } }
-  | { id: number; task: 'check'; input: { strokesByLetter: StudioBuildInput['strokesByLetter'] } };
+  | { id: number; task: 'check'; input: { strokesByLetter: StudioBuildInput['strokesByLetter'] } }
+  | { id: number; task: 'generate'; input: { params: GlyphParams; overrides: Overrides; letters: string[] } };
 
 export interface FontWork {
   bytes: Uint8Array;
@@ -28,10 +31,11 @@ export type WorkResponse =
   | { id: number; ok: true; task: 'font'; result: FontWork }
   | { id: number; ok: true; task: 'kit'; result: KitWork }
   | { id: number; ok: true; task: 'check'; result: StudioCheck }
+  | { id: number; ok: true; task: 'generate'; result: Record<string, Stroke[]> }
   | { id: number; ok: false; message: string };
 
 type Task = WorkRequest['task'];
-type ResultOf<T extends Task> = T extends 'font' ? FontWork : T extends 'kit' ? KitWork : StudioCheck;
+type ResultOf<T extends Task> = T extends 'font' ? FontWork : T extends 'kit' ? KitWork : T extends 'generate' ? Record<string, Stroke[]> : StudioCheck;
 
 /** A late answer to a request that a newer one of the same lane replaced. */
 export class StaleWork extends Error {
