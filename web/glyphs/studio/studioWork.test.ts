@@ -12,7 +12,7 @@ class HeldWorker {
   }
   answerNext() {
     const r = this.held.shift()!;
-    this.onmessage!({ data: { id: r.id, ok: true, task: 'generate', result: { [String(r.id)]: [] } } } as MessageEvent<WorkResponse>);
+    this.onmessage!({ data: { id: r.id, ok: true, task: 'generate', result: { [String(r.id)]: [] } } } as unknown as MessageEvent<WorkResponse>);
   }
   terminate() {
     this.terminated = true;
