@@ -13,6 +13,7 @@ import { studentRoutes } from './student/routes.mjs';
 import { indesignRoutes } from './indesign/routes.mjs';
 import { createInDesign } from './indesign/index.mjs';
 import { log } from './log.mjs';
+import { createWorkPool } from './work/pool.mjs';
 
 export const VERSION = '0.4.10';
 
@@ -38,8 +39,10 @@ export function build(overrides = {}) {
     ...studentRoutes({ models, indesign }),
     ...indesignRoutes(indesign),
   ];
-  const handler = createRouter({ token: config.token, port: () => port, routes });
-  return { handler, config, models, setPort(p) { port = p; } };
+  // Threads start with the first heavy request, not with the engine.
+  const work = createWorkPool();
+  const handler = createRouter({ token: config.token, port: () => port, routes, work });
+  return { handler, config, models, work, setPort(p) { port = p; } };
 }
 
 export async function listen(overrides = {}) {
@@ -69,6 +72,9 @@ export async function listen(overrides = {}) {
     server,
     port,
     url: `http://127.0.0.1:${port}`,
-    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(() => resolve()); }),
+    close: async () => {
+      await new Promise((resolve) => { server.closeAllConnections(); server.close(() => resolve()); });
+      await engine.work.close();
+    },
   };
 }

@@ -121,7 +121,7 @@ function outline(points) {
   return `${l}${capEnd}${r.replace(/^L[^A-Z]*/, '')}${capStart}Z`;
 }
 
-export async function refineSketch(body) {
+export function refineSketch(body) {
   const strokes = Array.isArray(body.strokes) ? body.strokes : null;
   if (!strokes || !strokes.length) throw new EngineError('bad_request', 'Send at least one stroke to refine.');
   if (strokes.length > MAX_STROKES) throw new EngineError('bad_request', `A letter can have at most ${MAX_STROKES} strokes to refine.`);
@@ -132,8 +132,6 @@ export async function refineSketch(body) {
   const tooLong = strokes.findIndex((st) => Array.isArray(st?.points) && st.points.length > MAX_POINTS);
   if (tooLong >= 0) throw new EngineError('too_many_points', `Stroke ${tooLong + 1} has ${strokes[tooLong].points.length} points; Typestead refines strokes of at most ${MAX_POINTS} points. Split it into shorter strokes.`);
   for (const stroke of strokes) {
-    // Other requests get their turn between strokes.
-    if (paths.length) await new Promise((resolve) => setImmediate(resolve));
     const size = Number(stroke?.size);
     if (!Array.isArray(stroke?.points) || !(size > 0)) continue;
     const pts = [];

@@ -24,21 +24,37 @@ export function checkBodyHeaders(req, limit) {
   return 'json';
 }
 
-export async function readJsonBody(req, limit) {
-  const chunks = [];
+// Hands each chunk of the body to take() as it arrives, refusing the body once it passes the limit.
+export async function readBody(req, limit, take) {
   let size = 0;
   for await (const chunk of req) {
     size += chunk.length;
     if (size > limit) throw new EngineError('payload_too_large', `The request is larger than ${formatBytes(limit)}, the most this endpoint accepts.`);
-    chunks.push(chunk);
+    take(chunk);
   }
-  const text = Buffer.concat(chunks).toString('utf8');
-  if (text.trim() === '') return {};
-  try {
-    return JSON.parse(text);
-  } catch (err) {
-    throw new EngineError('bad_json', `The request body is not valid JSON: ${err.message}`);
+}
+
+// A whole body as the handlers see it: a JSON object; an empty body is an empty object.
+export function parseJsonBody(bytes) {
+  const text = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8');
+  let body = {};
+  if (text.trim() !== '') {
+    try {
+      body = JSON.parse(text);
+    } catch (err) {
+      throw new EngineError('bad_json', `The request body is not valid JSON: ${err.message}`);
+    }
   }
+  if (body === null || typeof body !== 'object' || Array.isArray(body)) {
+    throw new EngineError('bad_request', 'The request body must be a JSON object.');
+  }
+  return body;
+}
+
+export async function readJsonBody(req, limit) {
+  const chunks = [];
+  await readBody(req, limit, (chunk) => chunks.push(chunk));
+  return parseJsonBody(Buffer.concat(chunks));
 }
 
 function formatBytes(n) {

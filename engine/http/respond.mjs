@@ -3,12 +3,16 @@
 import { errorBody } from '../errors.mjs';
 
 export function sendJson(res, status, body, headers = {}) {
+  sendJsonText(res, status, JSON.stringify(body), headers);
+}
+
+// An answer already written as JSON (text, or its UTF-8 bytes made on a work thread).
+export function sendJsonText(res, status, text, headers = {}) {
   if (res.headersSent) return;
-  const text = JSON.stringify(body);
   res.writeHead(status, {
     ...headers,
     'content-type': 'application/json; charset=utf-8',
-    'content-length': Buffer.byteLength(text),
+    'content-length': typeof text === 'string' ? Buffer.byteLength(text) : text.byteLength,
     'cache-control': 'no-store',
     'x-content-type-options': 'nosniff',
   });

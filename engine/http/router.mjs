@@ -2,9 +2,9 @@
 // route, body, handler. A handler that throws answers with its error; nothing it does can reach
 // another request.
 import { EngineError } from '../errors.mjs';
-import { sendJson, sendError } from './respond.mjs';
+import { sendJson, sendJsonText, sendError } from './respond.mjs';
 import { hostAllowed, originAllowed, tokenMatches, corsHeaders, preflightHeaders } from './security.mjs';
-import { checkBodyHeaders, readJsonBody } from './body.mjs';
+import { checkBodyHeaders, readBody, readJsonBody } from './body.mjs';
 import { log } from '../log.mjs';
 
 export const KB = 1024;
@@ -14,6 +14,11 @@ export class Reply {
   constructor(status, body, headers = {}) { this.status = status; this.body = body; this.headers = headers; }
 }
 export const reply = (status, body, headers) => new Reply(status, body, headers);
+
+// A 200 answer whose JSON was written elsewhere (on a work thread), sent as it is.
+export class EncodedJson {
+  constructor(bytes) { this.bytes = bytes; }
+}
 
 function compile(path) {
   const names = [];
@@ -41,7 +46,10 @@ export function createRefusalCounter({ everyMs = 60000, write = (line) => log.wa
   };
 }
 
-export function createRouter({ token, port, routes, refusals = createRefusalCounter() }) {
+// A route with `work` names a task of the work threads (engine/work/tasks.mjs): its body is read
+// into a thread, the task runs there, and the handler receives the task's result as its body and
+// the job as ctx.work for later calls into the thread.
+export function createRouter({ token, port, routes, work = null, refusals = createRefusalCounter() }) {
   const table = routes.map((r) => ({ ...r, ...compile(r.path) }));
   const getPort = typeof port === 'function' ? port : () => port;
 
@@ -67,6 +75,7 @@ export function createRouter({ token, port, routes, refusals = createRefusalCoun
     let pathname = '/';
     let signal = null;
     let refused = false;
+    let job = null;
     res.once('close', () => {
       if (!refused) log.info(`${req.method} ${pathname} ${res.statusCode} ${Date.now() - started}ms`);
     });
@@ -93,19 +102,24 @@ export function createRouter({ token, port, routes, refusals = createRefusalCoun
       const { route, params } = hit;
       let body = {};
       if (req.method === 'POST') {
-        const kind = checkBodyHeaders(req, route.limit ?? 64 * KB);
-        if (kind === 'json') body = await readJsonBody(req, route.limit ?? 64 * KB);
-        if (body === null || typeof body !== 'object' || Array.isArray(body)) {
-          throw new EngineError('bad_request', 'The request body must be a JSON object.');
+        const limit = route.limit ?? 64 * KB;
+        const kind = checkBodyHeaders(req, limit);
+        if (route.work) {
+          job = work.job(route.work);
+          if (kind === 'json') await readBody(req, limit, (chunk) => job.push(chunk));
+          body = await job.run();
+        } else if (kind === 'json') {
+          body = await readJsonBody(req, limit);
         }
       }
       const controller = new AbortController();
       res.on('close', () => { if (!res.writableFinished) controller.abort(new Error('client went away')); });
       signal = controller.signal;
-      const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal };
+      const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal, work: job };
       const result = await route.handler(ctx);
       if (route.stream || res.headersSent) return;
-      if (result instanceof Reply) sendJson(res, result.status, result.body, { ...cors, ...result.headers });
+      if (result instanceof EncodedJson) sendJsonText(res, 200, result.bytes, cors);
+      else if (result instanceof Reply) sendJson(res, result.status, result.body, { ...cors, ...result.headers });
       else sendJson(res, 200, result ?? {}, cors);
     } catch (err) {
       if (signal?.aborted) return; // the caller left; nobody is there to answer
@@ -126,6 +140,8 @@ export function createRouter({ token, port, routes, refusals = createRefusalCoun
       if (err?.code === 'payload_too_large') res.setHeader('connection', 'close');
       for (const [k, v] of Object.entries(cors)) res.setHeader(k, v);
       sendError(res, err);
+    } finally {
+      job?.drop();
     }
   };
 }

@@ -22,6 +22,6 @@ export function modelRoutes(models) {
         return reply(status, out);
       },
     },
-    { method: 'POST', path: '/api/suggest', limit: 16 * MB, stream: true, handler: suggestRoute(models) },
+    { method: 'POST', path: '/api/suggest', limit: 16 * MB, stream: true, work: 'suggest', handler: suggestRoute(models) },
   ];
 }

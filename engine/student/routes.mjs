@@ -5,7 +5,6 @@ import { EngineError } from '../errors.mjs';
 import { openEventStream } from '../http/sse.mjs';
 import { streamErrorData } from '../http/stream-errors.mjs';
 import { createLessons } from './lessons.mjs';
-import { matchApproved } from './approved.mjs';
 import { evaluateChecks } from './doc-checks.mjs';
 import { runMentor, preflight, extraContext, cleanOnMac } from './mentor.mjs';
 import { log } from '../log.mjs';
@@ -41,7 +40,7 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
       },
     },
     {
-      method: 'POST', path: '/api/student/mentor', limit: 24 * MB, stream: true,
+      method: 'POST', path: '/api/student/mentor', limit: 24 * MB, stream: true, work: 'body',
       handler: async (ctx) => {
         const { body } = ctx;
         const lesson = lessonFor(body);
@@ -80,16 +79,13 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
       },
     },
     {
-      method: 'POST', path: '/api/student/approved-on-mac', limit: 1 * MB,
-      handler: ({ body }) => {
-        if (!Array.isArray(body.families)) throw new EngineError('bad_request', 'Send the installed family names as a list.');
-        const listed = lessons.approvedFor(typeof body.assignmentId === 'string' ? body.assignmentId : null);
-        return matchApproved(listed, body.families.slice(0, 20000));
-      },
+      // The installed names are checked and kept on a work thread and matched there.
+      method: 'POST', path: '/api/student/approved-on-mac', limit: 1 * MB, work: 'approved-on-mac',
+      handler: ({ body, work }) => work.call('match', lessons.approvedFor(body.assignmentId)),
     },
-    { method: 'POST', path: '/api/student/mark', limit: 16 * MB, handler: ({ body, signal }) => markPicture({ models, body, signal }) },
+    { method: 'POST', path: '/api/student/mark', limit: 16 * MB, work: 'body', handler: ({ body, signal }) => markPicture({ models, body, signal }) },
     {
-      method: 'POST', path: '/api/student/plan', limit: 2 * MB,
+      method: 'POST', path: '/api/student/plan', limit: 2 * MB, work: 'body',
       handler: async ({ body, signal }) => reply(200, await planFromBrief({ models, body, signal })),
     },
   ];

@@ -14,7 +14,8 @@ export function libraryDigest(families, brief) {
   return lines.join('\n') + (more > 0 ? `\n(and ${more} more families not listed)` : '');
 }
 
-export function suggestMessages({ brief, intent, families, image }) {
+// digest: the library as libraryDigest() lists it.
+export function suggestMessages({ brief, intent, digest, image }) {
   const system = [
     'You are the typography mentor inside Typestead, a type studio for design students.',
     'Read the brief (and the picture, when there is one) and choose typefaces from the user\'s library.',
@@ -27,7 +28,7 @@ export function suggestMessages({ brief, intent, families, image }) {
     'Give three suggestions. Prefer the library and copy its family names exactly. tracking is in em (for example -0.01 or 0.05); leading is a multiple of the size; axis_hints only for variable axes, or {}.',
     'When the brief asks for a face outside the library, or one fits clearly better, you may suggest it by its exact published family name; the user can look for it.',
   ].join('\n');
-  const text = `Brief:\n${brief || '(no words, only a picture)'}\n\nThe user's library:\n${libraryDigest(families, brief) || '(empty)'}`;
+  const text = `Brief:\n${brief || '(no words, only a picture)'}\n\nThe user's library:\n${digest || '(empty)'}`;
   const content = image ? [{ type: 'text', text }, { type: 'image_url', image_url: { url: image } }] : text;
   return [{ role: 'system', content: system }, { role: 'user', content }];
 }

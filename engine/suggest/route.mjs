@@ -3,7 +3,7 @@
 import { EngineError } from '../errors.mjs';
 import { openEventStream } from '../http/sse.mjs';
 import { streamErrorData, isAbort } from '../http/stream-errors.mjs';
-import { createAnswerFilter, indexLibrary, picksFromAnswer, visibleText } from './picks.mjs';
+import { createAnswerFilter, visibleText } from './picks.mjs';
 import { suggestMessages } from './prompt.mjs';
 
 export function parseSuggestBody(body) {
@@ -14,25 +14,27 @@ export function parseSuggestBody(body) {
   return { brief, image, library: body.library ?? [], model: body.model, intent: body.intent === 'stop' ? 'stop' : 'read' };
 }
 
+// Runs behind the work task "suggest": the body was checked, the library indexed and listed for the
+// prompt on a work thread (ctx.body is { brief, image, model, intent, digest }); the index stays
+// there for matching the picks.
 export function suggestRoute(models) {
   return async function suggest(ctx) {
-    const input = parseSuggestBody(ctx.body);
+    const input = ctx.body;
     const stream = openEventStream(ctx.req, ctx.res, ctx.cors);
     try {
       const model = models.requireModel(input.model);
-      const families = indexLibrary(input.library);
       const image = model.supportsVision ? input.image : null;
       // Token data is the answer text itself; the frame writer splits it over data lines.
       const filter = createAnswerFilter((text) => stream.send('token', text));
       const result = await models.chat({
         model: model.id,
-        messages: suggestMessages({ brief: input.brief, intent: input.intent, families, image }),
+        messages: suggestMessages({ brief: input.brief, intent: input.intent, digest: input.digest, image }),
         maxTokens: 1400,
         signal: stream.signal,
         onToken: (piece) => filter.push(piece),
       });
       filter.flush();
-      const { picks } = picksFromAnswer(result.text, families);
+      const { picks } = await ctx.work.call('picks', result.text);
       stream.send('complete', {
         suggestions: { suggestions: picks },
         text: visibleText(result.text),

@@ -60,10 +60,11 @@ export function telemetryRoutes(config) {
       },
     },
     {
-      method: 'POST', path: '/api/crash-report', limit: 512 * KB,
+      // Cleaned on a work thread (ctx.body is cleanReport's answer).
+      method: 'POST', path: '/api/crash-report', limit: 512 * KB, work: 'crash-report',
       handler: async ({ body }) => {
         const id = randomUUID();
-        const record = { id, receivedAt: new Date().toISOString(), ...cleanReport(body) };
+        const record = { id, receivedAt: new Date().toISOString(), ...body };
         await reports.append(record).catch((err) => { throw diskError(err, config.dataDir); });
         forward('report', record);
         return { ok: true, id };

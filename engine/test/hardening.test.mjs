@@ -124,10 +124,10 @@ test('a library with a family of too many styles is refused at once with a clear
   const engine = await startEngine();
   try {
     const library = Array.from({ length: 1001 }, (_, i) => ({ family: 'Many', style: `Style ${i}` }));
-    const r = await api(engine, '/api/suggest', { body: { brief: 'x', library, model: 'google/gemini-2.5-flash' } });
-    const text = await r.text();
-    assert.match(text, /event: error/);
-    assert.match(text, /too_many_styles/);
+    const r = await json(engine, '/api/suggest', { body: { brief: 'x', library, model: 'google/gemini-2.5-flash' } });
+    assert.equal(r.status, 413);
+    assert.equal(r.body.code, 'too_many_styles');
+    assert.match(r.body.message, /The family Many has more than 1000 styles/);
   } finally { await engine.close(); }
 });
 

@@ -127,6 +127,33 @@ test('malformed JSON answers 400 with a message, and the engine keeps serving', 
   assert.equal(after.status, 200);
 });
 
+test('bodies parsed on work threads answer as those parsed in line: bad JSON, non-objects, over the limit', async () => {
+  const routes = ['/api/telemetry/event', '/api/crash-report', '/api/sketch-refine', '/api/suggest', '/api/student/approved-on-mac', '/api/student/mentor', '/api/student/mark', '/api/student/plan'];
+  const cases = [
+    ['{"kind":', 400, 'bad_json', /^The request body is not valid JSON: /],
+    ['[1,2]', 400, 'bad_request', /^The request body must be a JSON object\.$/],
+    ['null', 400, 'bad_request', /^The request body must be a JSON object\.$/],
+    ['"text"', 400, 'bad_request', /^The request body must be a JSON object\.$/],
+  ];
+  for (const path of routes) {
+    for (const [body, status, code, message] of cases) {
+      const r = await raw(engine.port, { method: 'POST', path, headers: { ...authed(), 'content-type': 'application/json' }, body });
+      assert.equal(r.status, status, `${path} ${body}`);
+      const parsed = JSON.parse(r.text);
+      assert.equal(parsed.code, code, `${path} ${body}`);
+      assert.match(parsed.message, message, `${path} ${body}`);
+    }
+  }
+  // Streamed past the limit of a route read on a work thread, then that route still works.
+  const big = JSON.stringify({ kind: 'crash', survey: 'x'.repeat(600 * 1024) });
+  const over = await raw(engine.port, { method: 'POST', path: '/api/crash-report', headers: { ...authed(), 'content-type': 'application/json', 'transfer-encoding': 'chunked' }, body: big });
+  assert.equal(over.status, 413);
+  assert.equal(JSON.parse(over.text).error, 'payload_too_large');
+  const fine = await raw(engine.port, { method: 'POST', path: '/api/crash-report', headers: { ...authed(), 'content-type': 'application/json' }, body: '{"kind":"crash","survey":"after"}' });
+  assert.equal(fine.status, 200);
+  assert.match(JSON.parse(fine.text).id, /^[0-9a-f-]{36}$/);
+});
+
 test('bodies over the route limit get 413, declared or streamed', async () => {
   const big = JSON.stringify({ key: 'x'.repeat(10 * 1024) });
   const declared = await raw(engine.port, { method: 'POST', path: '/api/settings/model-key', headers: { ...authed(), 'content-type': 'application/json', 'content-length': Buffer.byteLength(big) }, body: big });

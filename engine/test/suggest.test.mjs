@@ -146,3 +146,21 @@ test('one request failing does not touch another running beside it', async () =>
   assert.equal(good.frames.at(-1).event, 'complete');
   assert.equal(bad.frames.at(-1).event, 'error');
 });
+
+test('requests served side by side match their picks against their own library', async () => {
+  // Each request's library is indexed on a work thread and kept there until its answer arrives;
+  // the same answer must read as in the library for one request and outside it for the other.
+  const answer = 'Both.\nPICKS: {"suggestions":[{"family":"Alpha Sans","style":"Bold","role":"body"},{"family":"Beta Serif","style":"Regular","role":"heading"}]}';
+  provider.state.behaviour = () => ({ tokens: answer.match(/.{1,5}/gs), firstTokenDelayMs: 150 });
+  const libraries = {
+    alpha: [{ family: 'Alpha Sans', style: 'Bold' }],
+    beta: [{ family: 'Beta Serif', style: 'Regular' }, { family: 'Beta Serif', style: 'Italic' }],
+    none: [],
+  };
+  const runs = Object.entries(libraries).flatMap(([name, lib]) => [1, 2].map(() => suggest({ library: lib }).then((r) => [name, r.frames.at(-1)])));
+  for (const [name, complete] of await Promise.all(runs)) {
+    assert.equal(complete.event, 'complete', name);
+    const inLibrary = complete.data.suggestions.suggestions.map((p) => [p.family, p.inLibrary]);
+    assert.deepEqual(inLibrary, [['Alpha Sans', name === 'alpha'], ['Beta Serif', name === 'beta']], name);
+  }
+});
