@@ -22,3 +22,8 @@ export function hbKerning(font, pair, variations = '') {
   const upem = unitsPerEm(font);
   return (advance(font, pair, variations) - advance(font, a, variations) - advance(font, b, variations)) / upem;
 }
+
+/** Advance of a text in em, as HarfBuzz shapes it. */
+export function hbAdvance(font, text, variations = '') {
+  return advance(font, text, variations) / unitsPerEm(font);
+}

@@ -211,4 +211,30 @@ describe('the kerning markers', () => {
     fireEvent.keyDown(marker, { key: 'Escape' });
     expect(screen.queryByRole('tooltip')).toBeNull();
   });
+
+  it('offer the suggested nudge in one click, take it back in one more, and save it with the recipe', async () => {
+    renderStage(sample(), deps(), true);
+    const box = screen.getByRole('textbox', { name: 'hero wordmark text · click to edit' });
+    box.textContent = 'AV';
+    fireEvent.input(box);
+    // Measured 0 em against an ideal of −0.092 em: the suggestion closes the whole gap.
+    fireEvent.mouseEnter(await screen.findByRole('button', { name: /^AV wide of the mark\./ }));
+    expect(screen.getByRole('tooltip').textContent).toContain('suggested -0.092em');
+    expect(screen.queryByRole('button', { name: /save recipe/ })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'nudge -0.092em' }));
+
+    const pair = box.querySelector('.wordmark-pair') as HTMLElement;
+    expect([pair.textContent, pair.style.letterSpacing]).toEqual(['A', '-0.092em']);
+    const moved = screen.getByRole('button', { name: /^AV chef's kiss\. a saved recipe moved this pair/ });
+    fireEvent.mouseEnter(moved);
+    expect(screen.getByRole('tooltip').textContent).toContain('nudged -0.092em');
+
+    fireEvent.click(screen.getByRole('button', { name: /save recipe/ }));
+    expect(listRecipes()[0].perPair).toEqual({ AV: -0.092 });
+
+    fireEvent.click(screen.getByRole('button', { name: '↺ undo nudge' }));
+    expect(box.querySelector('.wordmark-pair')).toBeNull();
+    expect(screen.getByRole('button', { name: /^AV wide of the mark\./ })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'clear nudges' })).toBeNull();
+  });
 });

@@ -20,6 +20,7 @@ import { errorMessage, initialInstallState, installTuned, INSTALL_LOG_PREFIX, ty
 import { InstallButton, InstallFailure } from './InstallControl';
 import { EXPORT_PANEL, exportAction, exportLog, exportName, exportStatus, runExport, type CompositionKind, type ExportState, type ExportWhat } from './imageExports';
 import { KerningMarkers } from './kerning/KerningMarkers';
+import { drawnNudges } from './kerning/measure';
 import { RecipeChips } from './RecipeChips';
 import { ContrastChip, MetricsReadout, XHeightChip } from './StageChips';
 import { StageEmpty } from './StageEmpty';
@@ -120,6 +121,12 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
   const family = cssFamily(font);
   const settings = variationSettings(effective.axes);
   const measuredFamily = instanced ? quoteFamily(instanced) : readiness === 'system' ? quoteFamily(font.family) : quoteFamily(font.id);
+
+  // The spacing that draws each nudge on top of the pair's own kerning, in the face as it stands.
+  const drawn = useMemo(
+    () => (readiness === 'loading' ? nudges : drawnNudges(measuredFamily, nudges)),
+    [readiness, measuredFamily, nudges],
+  );
 
   const fontRef = useRef(font);
   fontRef.current = font;
@@ -272,6 +279,16 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
     setNudges(cleanHints({ perPair: r.perPair })?.perPair ?? {});
   }, []);
 
+  const onNudge = useCallback((pair: string, value: number | null) => {
+    recordAction(value === null ? 'kern-nudge-undo' : 'kern-nudge', value === null ? pair : `${pair} ${value}`);
+    setNudges((n) => {
+      const next = { ...n };
+      if (value === null) delete next[pair];
+      else next[pair] = value;
+      return next;
+    });
+  }, []);
+
   const status = statusLine(commit, exported, kit, copied);
   const resolvedRecs = recommendations.filter((r) => r.font && (r.font.loadBlob || r.font.source));
   const hasAxes = axesOf(font).length > 0;
@@ -325,7 +342,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
       <Wordmark
         text={text}
         onText={setText}
-        nudges={nudges}
+        nudges={drawn}
         fontFamily={family}
         tracking={effective.tracking}
         leading={effective.leading}
@@ -350,6 +367,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
         faceKey={`${readiness}|${instanced ?? ''}`}
         ready={readiness !== 'loading'}
         nudges={nudges}
+        onNudge={onNudge}
       />
       {revealKerning && readiness === 'missing' && (
         <p className="note">measured against a stand-in face, not {font.family}. these verdicts describe the stand-in.</p>
@@ -405,7 +423,7 @@ function WorkingStage({ font, hints: rawHints, revealKerning, recommendations, r
             <button type="button" className="btn" onClick={onCopy}>
               ↗ copy css
             </button>
-            {(differsFromFace(font, effective) || (!hasAxes && Object.keys(effective.axes).length > 0)) && (
+            {(differsFromFace(font, effective) || (!hasAxes && Object.keys(effective.axes).length > 0) || Object.keys(nudges).length > 0) && (
               <button type="button" className="btn" title="Save the current recipe (tracking, leading, axes) to your library. One click, no commit." onClick={onSave}>
                 {saved ? '✓ recipe saved' : '↗ save recipe'}
               </button>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { analyseText, pairsToMeasure, shapeClass, verdictFor, type PairToMeasure } from './rules';
+import { analyseText, pairsToMeasure, shapeClass, suggestedNudge, verdictFor, type PairToMeasure, type Verdict } from './rules';
 
 /** A measure that answers a fixed kerning per pair (0 when not listed). */
 const measured = (values: Record<string, number>) => (pairs: readonly PairToMeasure[]) => pairs.map((p) => values[p.left + p.right] ?? 0);
@@ -64,4 +64,18 @@ describe('analyseText', () => {
   it('gives nothing for fewer than two characters', () => {
     expect(analyseText('A', () => [])).toEqual([]);
   });
+});
+
+describe('the one-click nudge', () => {
+  it.each([
+    ['bad', 0.0921, 0.092],
+    ['off', -0.0334, -0.033],
+    ['ok', -0.0186, -0.019],
+    ['good', 0.01, 0.01],
+    ['kiss', 0.004, null],
+    ['off', 0.0004, null],
+    ['bad', Number.NaN, null],
+  ] as const)('a %s pair suggesting %d em offers %s', (verdict, adjust, offer) =>
+    expect(suggestedNudge({ verdict: verdict as Verdict, suggestedAdjustEm: adjust })).toBe(offer),
+  );
 });

@@ -180,3 +180,10 @@ export function analyseText(text: string, measure: (pairs: readonly PairToMeasur
   if (pairs.length === 0) return [];
   return findingsFor(pairs, measure(pairs));
 }
+
+/** The nudge one click applies: the suggested adjustment to 0.001 em; none when the pair already looks right. */
+export function suggestedNudge(f: Pick<Finding, 'verdict' | 'suggestedAdjustEm'>): number | null {
+  if (f.verdict === 'kiss' || !Number.isFinite(f.suggestedAdjustEm)) return null;
+  const n = Math.round(f.suggestedAdjustEm * 1000) / 1000;
+  return n === 0 ? null : n;
+}
