@@ -35,6 +35,11 @@ describe('the colour lab', () => {
       '10 pt · 3.6:1 · too close in value to the ground; text this size needs 4.5:1',
     ]);
     expect(dialog.textContent).toContain('Set in Instrument Serif. Pick a typeface in the studio to see your own.');
+    // APCA beside each verdict: coral reads far better as a lightness contrast than its 3.6:1 says.
+    const apca = () => Array.from(document.querySelectorAll('.color-lab-apca'), (p) => p.textContent);
+    expect(apca()).toEqual(Array(4).fill('APCA Lc 62'));
+    fireEvent.click(screen.getByRole('radio', { name: 'black' }));
+    expect(apca()[0]).toMatch(/^APCA Lc −\d+$/);
   });
 
   it('takes three hex digits, ignores short input, marks junk and restores it on leaving', () => {

@@ -7,6 +7,7 @@ import { saveBlob } from '../app/saveBlob';
 import { useFrame } from '../app/frameContext';
 import { modalKeys } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
+import { apcaContrast, displayLc } from '../color/apca';
 import { writeAse } from '../color/ase';
 import { colorFacts } from '../color/facts';
 import { normalizeHex } from '../color/hex';
@@ -254,6 +255,13 @@ export default function ColorLab({ onClose, onPairType }: OverlayProps & { onPai
                 </p>
                 <p className="label color-lab-verdict" style={{ color: groundId === 'black' ? '#f8f4ec' : undefined }}>
                   {proofVerdict(color, ground.hex, size)}
+                </p>
+                <p
+                  className="label color-lab-apca"
+                  title="APCA lightness contrast, the measure proposed for WCAG 3 (60 and up suits body text)"
+                  style={{ color: groundId === 'black' ? '#f8f4ec' : undefined }}
+                >
+                  APCA {displayLc(apcaContrast(color, ground.hex) ?? 0)}
                 </p>
               </div>
             ))}
