@@ -24,18 +24,18 @@ test('a bound face is read, seeds the dials, and the assistant answers', { skip:
   const editor = page.getByRole('dialog', { name: 'Glyph editor' });
   await editor.waitFor();
 
+  // The bound face is read on opening; a new design takes its measured dials.
   const panel = editor.getByLabel('typeface reading');
-  await panel.getByRole('button', { name: 'read this typeface' }).click();
   await editor.locator('.glyph-typeface[data-reading="ready"]').waitFor({ timeout: 60_000 });
   const summary = await panel.locator('.glyph-typeface-summary').textContent();
   assert.match(summary, /^Measured from its outlines: x-height 70% of the capitals, stems \d+\.\d% of the em, thick strokes 2\.\d times the thin, bracketed serifs\.$/);
   assert.match(await panel.locator('.glyph-licence summary').textContent(), /licence · ofl · a changed copy may be exported/);
-
-  const weightBefore = Number(await editor.getByLabel('weight', { exact: true }).inputValue());
-  await panel.getByRole('button', { name: /set the dials to/ }).click();
-  assert.equal(await editor.getByLabel('terminal', { exact: true }).inputValue(), 'serif');
+  await page.waitForFunction(() => document.querySelector('select[aria-label="terminal"]').value === 'serif');
+  const changed = panel.getByLabel('changed from');
+  assert.equal(await changed.locator('p').nth(1).textContent(), 'nothing yet · every letter is as its designer drew it');
   const seeded = Number(await editor.getByLabel('weight', { exact: true }).inputValue());
-  assert.notEqual(seeded, weightBefore);
+  // The dials a typeface fixes say so.
+  assert.match(await editor.locator('label.glyph-dial[data-fixed]').first().getAttribute('title'), /drawn into|pen the typeface|Serifs or their absence/);
 
   const assistant = editor.getByLabel('assistant');
   await assistant.getByTestId('assistant-chip').filter({ hasNotText: 'checking…' }).waitFor();
@@ -44,10 +44,17 @@ test('a bound face is read, seeds the dials, and the assistant answers', { skip:
   await page.waitForFunction((w) => Number(document.querySelector('input[aria-label="weight"]').value) > w, seeded);
   // After the full pass the chip names who answered the turn, not the service status.
   await page.waitForFunction(() => document.querySelector('[data-testid="assistant-chip"]').textContent === 'craft rules');
+  await changed.locator('.glyph-chip').first().waitFor();
+  assert.match(await changed.locator('.glyph-chip').first().textContent(), /^weight \d+\.\d% em → \d+\.\d% em$/);
+  assert.match(await changed.locator('.glyph-changed-weight').textContent(), /has no weight axis, so this weight is grown from its letters/);
+
+  await panel.getByRole('button', { name: /^back to .* as drawn$/ }).click();
+  await page.waitForFunction((w) => Number(document.querySelector('input[aria-label="weight"]').value) === w, seeded);
   const said = await assistant.locator('.glyph-turn.is-assistant').allTextContents();
-  assert.equal(said.length, 3);
-  assert.match(said[0], /^coach · Read LiberationSerif-Regular\. Measured from its outlines: /);
-  assert.match(said[1], /^coach · Back to LiberationSerif-Regular\. I read the x-height, weight, contrast.* from LiberationSerif-Regular's own outlines\./);
+  assert.equal(said.length, 4);
+  assert.match(said[0], /^coach · Starting from LiberationSerif-Regular's own letters\. The dials edit them: /);
+  assert.match(said[1], /^coach · Measured from its outlines: /);
   assert.match(said[2], /^craft rules · /);
+  assert.equal(said[3], 'coach · Back to LiberationSerif-Regular as drawn: every dial where the typeface reads.');
   assert.deepEqual(errors, []);
 });

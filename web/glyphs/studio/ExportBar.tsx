@@ -1,10 +1,12 @@
 // The export bar: "↗ ttf", "install →" (in the desktop shell, after a ttf) and "↗ kit". Fonts are
-// built in the studio worker; every outcome is recorded in the build history.
+// built in the studio worker; every outcome is recorded in the build history. A design changed from
+// a real typeface passes its licence gate first, and carries the names the gate gives.
 import { useEffect, useRef, useState } from 'react';
 import { IN_SHELL } from '../../bridge/shell';
 import { copyText } from '../../bridge/clipboard';
 import { saveBlob } from '../../kit/exportKit';
 import type { StudioBuildInput } from '../build';
+import type { GateResult } from '../reading/licence';
 import type { FontWork } from './studioWork';
 import { StaleWork, type StudioWork } from './studioWork';
 import { LINUX_ACTIVATION } from './platformTexts';
@@ -30,7 +32,11 @@ export interface ExportBarProps {
   install?: (filename: string, bytes: Uint8Array) => Promise<{ installedPath: string; alreadyExisted: boolean; activated: boolean; note?: string }>;
   uninstall?: (path: string) => Promise<unknown>;
   inShell?: boolean;
+  /** The licence verdict for the name being exported; null when the letters are not a typeface's own. */
+  gate?: (() => GateResult | null) | null;
 }
+
+type Refusal = Extract<GateResult, { ok: false }>;
 
 type TtfState =
   | { phase: 'idle' }
@@ -55,7 +61,7 @@ export function idleTitle(c: ExportCounts): string {
   return `${text}.`;
 }
 
-export function ExportBar({ work, input, counts, onRecord, install, uninstall, inShell = IN_SHELL }: ExportBarProps) {
+export function ExportBar({ work, input, counts, onRecord, install, uninstall, inShell = IN_SHELL, gate = null }: ExportBarProps) {
   const [ttf, setTtf] = useState<TtfState>({ phase: 'idle' });
   const [inst, setInst] = useState<InstallState>({ phase: 'idle' });
   const [kit, setKit] = useState<KitState>({ phase: 'idle' });
@@ -64,8 +70,28 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
   const timers = useRef<ReturnType<typeof setTimeout>[]>([]);
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
   const later = (ms: number, fn: () => void) => timers.current.push(setTimeout(fn, ms));
+  const [refusal, setRefusal] = useState<Refusal | null>(null);
+  const [refusalOpen, setRefusalOpen] = useState(false);
+
+  /** The build input with the gate's names, or null (and the refusal shown) when the licence forbids it. */
+  const gatedInput = (): (StudioBuildInput & { overrides?: unknown }) | null => {
+    const verdict = gate?.() ?? null;
+    if (verdict && !verdict.ok) {
+      setRefusal(verdict);
+      setRefusalOpen(true);
+      return null;
+    }
+    setRefusal(null);
+    setRefusalOpen(false);
+    return verdict ? { ...input(), names: verdict.names } : input();
+  };
+  // The refusal holds only while the gate still refuses: a new name lifts it.
+  const stillRefused = refusal ? gate?.() : null;
+  const refusedNow = stillRefused && !stillRefused.ok ? stillRefused : null;
 
   const exportTtf = async () => {
+    const gated = gatedInput();
+    if (!gated) return;
     if (counts.letters === 0) {
       setTtf({ phase: 'empty' });
       later(1800, () => setTtf({ phase: 'idle' }));
@@ -74,7 +100,7 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
     setTtf({ phase: 'building' });
     setInst({ phase: 'idle' });
     try {
-      const font = await work.run('export', 'font', input());
+      const font = await work.run('export', 'font', gated);
       saveBlob(new Blob([font.bytes as BlobPart], { type: 'font/ttf' }), font.filename);
       const skipped = font.skipped.length;
       setTtf({ phase: 'saved', font, text: `✓ saved · ${font.glyphCount} glyphs${skipped ? ` · ${skipped} not drawn` : ''}` });
@@ -126,6 +152,8 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
   };
 
   const exportKit = async () => {
+    const gated = gatedInput();
+    if (!gated) return;
     if (counts.letters === 0) {
       setKit({ phase: 'empty' });
       later(1800, () => setKit({ phase: 'idle' }));
@@ -133,7 +161,7 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
     }
     setKit({ phase: 'building' });
     try {
-      const result = await work.run('export-kit', 'kit', input());
+      const result = await work.run('export-kit', 'kit', gated);
       saveBlob(new Blob([result.bytes as BlobPart], { type: 'application/zip' }), result.filename);
       setKit({ phase: 'saved' });
       setNote(onRecord({ kind: 'kit', glyphCount: result.glyphCount, fileName: result.fontFilename }).note ?? null);
@@ -146,7 +174,7 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
     }
   };
 
-  const ttfText = { idle: '↗ ttf', empty: 'draw a letter first', building: 'building…', saved: ttf.phase === 'saved' ? ttf.text : '', failed: 'export failed' }[ttf.phase];
+  const ttfText = refusedNow ? (refusedNow.kind === 'name' ? '↗ ttf · rename first' : 'ttf · study only') : { idle: '↗ ttf', empty: 'draw a letter first', building: 'building…', saved: ttf.phase === 'saved' ? ttf.text : '', failed: 'export failed' }[ttf.phase];
   const ttfTitle =
     ttf.phase === 'failed' ? ttf.message : ttf.phase === 'saved' && ttf.font.skipped.length ? `Not in the font (not drawn): ${ttf.font.skipped.join(', ')}` : idleTitle(counts);
   const kitText = { idle: '↗ kit', empty: 'draw a letter first', building: 'bundling…', saved: '✓ kit saved', failed: 'kit failed' }[kit.phase];
@@ -177,6 +205,15 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
       >
         {kitText}
       </button>
+      {refusal && refusalOpen && (
+        <div className="glyph-popover" role="dialog" aria-label="not exported">
+          <p>{refusal.why}</p>
+          <p>{refusal.fix}</p>
+          <button type="button" className="btn-quiet" onClick={() => setRefusalOpen(false)}>
+            got it
+          </button>
+        </div>
+      )}
       {inst.phase === 'off' && (
         <div className="glyph-popover" role="dialog" aria-label="not switched on">
           <p>{LINUX_ACTIVATION.notSwitchedOn(inst.file)}</p>

@@ -15,7 +15,7 @@ import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
 import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides } from './designStore';
 import { applyAdjustments, shownToEngine, strokeNames, withAdjustment } from './adjustments';
-import { generateLetters, isHandMade, lettersToGenerate, mergeGenerated } from './regenerate';
+import { generateLetters, isHandMade, letterStrokes, lettersToGenerate, mergeGenerated } from './regenerate';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
@@ -29,7 +29,11 @@ import { useProofFace } from './useProofFace';
 import { recordAction } from '../../telemetry/actions';
 import { createDesignAssistant, type DesignAssistant, type Turn } from '../assistant/designAssistant';
 import { AssistantPanel } from './AssistantPanel';
-import { TypefacePanel } from './TypefacePanel';
+import { exportName, TypefacePanel } from './TypefacePanel';
+import { useSourceBinding } from './useSourceBinding';
+import { boundKerning, dialNote } from '../reading/binding';
+import { licenceGate } from '../reading/licence';
+import { measurementSummary } from '../reading/measure';
 import './glyphEditor.css';
 
 export interface GlyphEditorProps {
@@ -51,6 +55,13 @@ export const CHECK_DELAY_MS = 600;
 const SAVE_FAILED = 'could not save on this device · storage is full or blocked · export the ttf to keep this work';
 const STROKES_UNREADABLE = 'the saved letters for this typeface could not be read · a copy was kept · new work is not saved over it';
 const LETTERS = supportedLetters();
+
+/** The assistant's first words in a new conversation. */
+export function openingMessage(family: string | null): string {
+  return family
+    ? `Starting from ${family}'s own letters. The dials edit them: weight, contrast, width, x-height and slant. Right now every letter is exactly as ${family} drew it. Tell me the look you are after, or drag a dial.`
+    : 'Type designers start from a typeface that already works. Pick the one closest to the look you want under "start from" below: you will work from its real letters, and I will tell you when a change starts to cost legibility. Until you pick, these are the studio\'s own sketches.';
+}
 
 /** Stored turns that have the shape of a turn; anything else stays out of the conversation. */
 function storedTurns(raw: unknown[]): Turn[] {
@@ -102,28 +113,59 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   paramsNow.current = params;
   const moveDials = useRef<(next: GlyphParams) => void>(() => undefined);
   const [assistant, setAssistant] = useState<DesignAssistant | null>(null);
+  const assistantNow = useRef<DesignAssistant | null>(null);
+  assistantNow.current = assistant;
+  /** True when this visit's reading should be told in the conversation. */
+  const tellReading = useRef(false);
+  /** True when the loaded design had no dials of its own: the typeface's seed becomes them. */
+  const dialsUnset = useRef(false);
+
+  /* The bound typeface, read when the editor opens on it. */
+  const source = useSourceBinding(font, params.weight, {
+    onReady: (answer) => {
+      if (dialsUnset.current) {
+        dialsUnset.current = false;
+        paramsNow.current = answer.seed;
+        setParams(answer.seed);
+      }
+      const summary = measurementSummary(answer.source.reading, answer.seed.weight, answer.source.family, answer.source.missing).trim();
+      if (tellReading.current && summary) assistantNow.current?.say(summary);
+      tellReading.current = false;
+    },
+    onFailed: () => {
+      const f = font?.family ?? '';
+      assistantNow.current?.say(`${f}'s letters could not be read from its file, so the engine draws its own letters from the dials instead. They are a sketch of the style, not ${f}.`);
+      tellReading.current = false;
+    },
+  });
+  const bound = source.binding;
+  const boundRef = useRef(bound);
+  boundRef.current = bound;
 
   /* Loading: on open, on a change of bound font, and after start over or bring back. */
   useEffect(() => {
     const loaded = loadDesign(name);
     const d = loaded.design;
-    setAssistant(
-      createDesignAssistant(
-        {
-          fetch: (input, init) => globalThis.fetch(input, init),
-          letter: () => letterNow.current,
-          dials: () => paramsNow.current,
-          setDials: (next) => moveDials.current(next),
-          sourceFamily: () => null,
-          record: (kind, detail) => void recordAction(kind, detail),
-        },
-        storedTurns(d.turns),
-      ),
+    const turns = storedTurns(d.turns);
+    const talk = createDesignAssistant(
+      {
+        fetch: (input, init) => globalThis.fetch(input, init),
+        letter: () => letterNow.current,
+        dials: () => paramsNow.current,
+        setDials: (next) => moveDials.current(next),
+        sourceFamily: () => boundRef.current?.font.family ?? null,
+        record: (kind, detail) => void recordAction(kind, detail),
+      },
+      turns,
     );
+    if (!turns.length) talk.say(openingMessage(font?.family ?? null));
+    setAssistant(talk);
+    dialsUnset.current = !d.params;
+    tellReading.current = turns.length === 0;
     const p = d.params ?? DEFAULT_PARAMS;
     // The letter on screen is drawn at once; the rest come from the worker.
     const shown = letterNow.current;
-    const filled = mergeGenerated(d.strokes, d.origin, isHandMade(shown, d.strokes, d.origin) ? {} : generateLetters(p, d.overrides, [shown]), null) ?? { strokes: d.strokes, origin: d.origin };
+    const filled = mergeGenerated(d.strokes, d.origin, isHandMade(shown, d.strokes, d.origin) ? {} : generateLetters(p, d.overrides, [shown], boundRef.current), null) ?? { strokes: d.strokes, origin: d.origin };
     setOverrides(d.overrides);
     setDesign(d);
     setParams(p);
@@ -194,6 +236,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const editingLetter = mode === 'sketch' ? letter : null;
   const editingNow = useRef(editingLetter);
   editingNow.current = editingLetter;
+  const stillReading = source.reading.state === 'reading';
+  const boundNow = useRef(bound);
+  boundNow.current = bound;
   const overridesRef = useRef(overrides);
   overridesRef.current = overrides;
   const originRef = useRef(origin);
@@ -201,16 +246,16 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const strokesRef = useRef(strokes);
   strokesRef.current = strokes;
   useEffect(() => {
-    if (regenTick === 0) return;
-    const asked = { params, overrides };
+    if (regenTick === 0 || stillReading) return;
+    const asked = { params, overrides, source: bound };
     const timer = setTimeout(() => {
       const letters = lettersToGenerate(LETTERS, strokesRef.current, originRef.current, editingNow.current);
       if (!letters.length) return;
       regen
-        .run('regenerate', 'generate', { params: asked.params, overrides: asked.overrides, letters })
+        .run('regenerate', 'generate', { params: asked.params, overrides: asked.overrides, letters, source: asked.source })
         .then((generated) => {
           // An answer for dials or adjustments that have moved on since is dropped; the newer request follows.
-          if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides) return;
+          if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides || boundNow.current !== asked.source) return;
           const merged = mergeGenerated(strokesRef.current, originRef.current, generated, editingNow.current);
           if (!merged) return;
           strokesRef.current = merged.strokes;
@@ -224,7 +269,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     }, REGENERATE_DELAY_MS);
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [params, overrides, regenTick]);
+  }, [params, overrides, regenTick, bound, stillReading]);
   const shownRef = useRef(shownParams);
   shownRef.current = shownParams;
   useEffect(() => {
@@ -303,7 +348,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     if (selection.size === 0) return;
     if (origin[letter] === 'generated') {
       // Engine strokes go by a hidden adjustment, so they stay gone at every later dial setting.
-      const engine = constructLetter(letter, params).strokes;
+      const engine = letterStrokes(letter, params, bound);
       const map = shownToEngine(engine.length, overrides[letter]);
       const indices = [...selection].map((k) => map[k]).filter((i) => i !== undefined);
       const names = strokeNames(engine);
@@ -621,13 +666,23 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
             <section className="glyph-dials" aria-label="dials">
               <div className="glyph-presets">
                 {PRESETS.map((p) => (
-                  <button key={p.id} type="button" className="btn-quiet" title={p.note} onClick={() => changeParams({ ...p.params })}>
+                  <button
+                    key={p.id}
+                    type="button"
+                    className="btn-quiet"
+                    title={p.note}
+                    onClick={() => {
+                      changeParams({ ...p.params });
+                      assistant?.say(`${p.label}. ${p.note}`);
+                      recordAction('glyph-preset', p.id);
+                    }}
+                  >
                     {p.label}
                   </button>
                 ))}
               </div>
               {DIALS.map((d) => (
-                <label key={d.key} className="glyph-dial" title={d.explanation}>
+                <label key={d.key} className="glyph-dial" title={withNote(dialNote(d.key, !!bound, params.terminal), d.explanation)} data-fixed={bound && dialNote(d.key, true, params.terminal) ? '' : undefined}>
                   <span>
                     {d.label} <span className="label">{formatParam(d.key, shownParams[d.key])}</span>
                   </span>
@@ -642,7 +697,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
                   />
                 </label>
               ))}
-              <label className="glyph-dial">
+              <label className="glyph-dial" title={bound ? dialNote('terminal', true, params.terminal) : undefined} data-fixed={bound ? '' : undefined}>
                 terminal
                 <select aria-label="terminal" value={params.terminal} onChange={(e) => changeParams({ ...params, terminal: e.target.value as Terminal })}>
                   {TERMINALS.map((t) => (
@@ -683,12 +738,21 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
           <div className="glyph-panels" data-slot="studio-panels">
             <TypefacePanel
               font={font}
+              reading={source.reading}
+              binding={bound}
+              readingWeights={source.readingWeights}
+              dials={params}
               newName={family}
-              onSeed={(seed, message) => {
-                moveDials.current(seed);
-                assistant?.say(message);
+              onRead={() => {
+                tellReading.current = true;
+                source.read();
               }}
-              onSay={(text) => assistant?.say(text)}
+              onStop={source.stop}
+              onReseed={() => {
+                if (!bound) return;
+                moveDials.current(bound.seed);
+                assistant?.say(`Back to ${bound.font.family} as drawn: every dial where the typeface reads.`);
+              }}
             />
             {assistant && <AssistantPanel assistant={assistant} />}
           </div>
@@ -724,7 +788,12 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
           )}
           <ExportBar
             work={work}
-            input={() => ({ ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }), overrides })}
+            input={() => ({
+              ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }),
+              overrides,
+              ...(bound ? { kern: { ...boundKerning(bound, (l) => origin[l] === 'generated' && !!bound.font.letters[l]), ...(design?.pairs ?? {}) } } : {}),
+            })}
+            gate={bound ? () => licenceGate(bound.font, exportName(family, bound.font.family)) : null}
             counts={counts}
             onRecord={record}
             install={IN_SHELL ? installFontBytes : undefined}
@@ -745,6 +814,9 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     </div>
   );
 }
+
+/** A dial's note, then its explanation. */
+const withNote = (note: string, explanation: string) => (!note ? explanation : note.endsWith(' ') ? `${note}${explanation}` : `${note} ${explanation}`);
 
 /** Spacing values as the undo labels and dials show them. */
 export function spacingText(key: SpacingKey, value: number): string {

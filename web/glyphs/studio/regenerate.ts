@@ -2,6 +2,7 @@
 // hundred milliseconds on a busy machine); the page only decides which letters to ask for and folds
 // the answer in, skipping letters that became the student's while the worker was busy.
 import { constructLetter } from '../letters';
+import { boundLetter, type SourceBinding } from '../reading/binding';
 import type { GlyphParams, Stroke } from '../types';
 import { applyAdjustments } from './adjustments';
 import type { Origin, Overrides } from './designStore';
@@ -21,10 +22,15 @@ export function lettersToGenerate(
   return letters.filter((l) => l !== except && !isHandMade(l, strokes, origin));
 }
 
-/** Each letter built from the dials with its adjustments applied. */
-export function generateLetters(params: GlyphParams, overrides: Overrides, letters: readonly string[]): Record<string, Stroke[]> {
+/** A letter under the dials: the bound typeface's own when it has it, else the engine's. */
+export function letterStrokes(letter: string, params: GlyphParams, source: SourceBinding | null = null): Stroke[] {
+  return (source && boundLetter(source, letter, params)) ?? constructLetter(letter, params).strokes;
+}
+
+/** Each letter built from the dials (through the bound typeface's letters when there is one) with its adjustments applied. */
+export function generateLetters(params: GlyphParams, overrides: Overrides, letters: readonly string[], source: SourceBinding | null = null): Record<string, Stroke[]> {
   const out: Record<string, Stroke[]> = {};
-  for (const l of letters) out[l] = applyAdjustments(constructLetter(l, params).strokes, overrides[l]);
+  for (const l of letters) out[l] = applyAdjustments(letterStrokes(l, params, source), overrides[l]);
   return out;
 }
 

@@ -17,7 +17,7 @@ function run(request: WorkRequest): WorkResponse {
     case 'check':
       return { id: request.id, ok: true, task: 'check', result: validateStudio(request.input.strokesByLetter) };
     case 'generate':
-      return { id: request.id, ok: true, task: 'generate', result: generateLetters(request.input.params, request.input.overrides, request.input.letters) };
+      return { id: request.id, ok: true, task: 'generate', result: generateLetters(request.input.params, request.input.overrides, request.input.letters, request.input.source ?? null) };
   }
 }
 

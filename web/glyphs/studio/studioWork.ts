@@ -4,12 +4,13 @@ import type { StudioBuildInput, SkippedLetter } from '../build';
 import type { StudioCheck } from '../checks/validateStudio';
 import type { GlyphParams, Stroke } from '../types';
 import type { Overrides } from './designStore';
+import type { SourceBinding } from '../reading/binding';
 
 export type WorkRequest =
   | { id: number; task: 'font'; input: StudioBuildInput }
   | { id: number; task: 'kit'; input: StudioBuildInput & { overrides?: unknown } }
   | { id: number; task: 'check'; input: { strokesByLetter: StudioBuildInput['strokesByLetter'] } }
-  | { id: number; task: 'generate'; input: { params: GlyphParams; overrides: Overrides; letters: string[] } };
+  | { id: number; task: 'generate'; input: { params: GlyphParams; overrides: Overrides; letters: string[]; source?: SourceBinding | null } };
 
 export interface FontWork {
   bytes: Uint8Array;
