@@ -86,7 +86,8 @@ function startFakeUpstream() {
   });
 }
 
-export async function startEngine() {
+/** `env` adds to or overrides the engine's environment (a local model server, say). */
+export async function startEngine({ env = {} } = {}) {
   const upstream = await startFakeUpstream();
   // Model answers come from the scriptable fake provider; tests drive it through its control
   // endpoints at TYPESTEAD_E2E_PROVIDER_URL.
@@ -106,6 +107,7 @@ export async function startEngine() {
       TYPESTEAD_OPENROUTER_URL: provider.url,
       // A key saved by a test stays in the throwaway data folder, never in the desktop keyring.
       TYPESTEAD_KEYRING: 'off',
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -117,6 +119,9 @@ export async function startEngine() {
     token,
     dataDir,
     providerUrl: provider.url,
+    provider,
+    /** Ends the engine alone, as a crash would; `close` still cleans up the rest. */
+    stop: () => stop(child),
     async close() {
       await stop(child);
       await provider.close();

@@ -1,6 +1,8 @@
 // Shared steps of the vision chat's browser tests: the scripted provider, the engine's key, the chat.
 import assert from 'node:assert/strict';
-import { fixtureFont, openBareFrame } from './page.mjs';
+import { BASE, fixtureFont, openBareFrame } from './page.mjs';
+import { launchChromium } from './harness.mjs';
+import { installFakeShell } from './fakeShell.mjs';
 
 const PROVIDER = process.env.TYPESTEAD_E2E_PROVIDER_URL ?? '';
 const ENGINE = process.env.TYPESTEAD_E2E_ENGINE_URL ?? '';
@@ -53,4 +55,26 @@ export async function reloadChat(page) {
 export async function send(page, brief) {
   await page.getByLabel('your brief').fill(brief);
   await page.getByRole('button', { name: 'send →' }).click();
+}
+
+/**
+ * The page as the shell runs it (the scripted bridge), talking straight to `engine` (default: the
+ * run's engine), with the coach tour already done. `launchLinks` arrive as the app starts.
+ */
+export async function openShellPage(t, { engine = { url: ENGINE, token: TOKEN }, launchLinks = [] } = {}) {
+  const chromium = await launchChromium();
+  t.after(() => chromium.close());
+  const page = await chromium.context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(() => localStorage.setItem('typestead.coach.v2', 'done'));
+  await page.addInitScript(installFakeShell, { enginePort: Number(new URL(engine.url).port), token: engine.token, records: [], files: {}, launchLinks });
+  await page.goto(`${BASE}/#/color`);
+  await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
+  return { page, errors };
+}
+
+export async function openVision(page) {
+  await page.getByRole('button', { name: /002\s*vision/ }).first().click();
+  await page.getByTestId('model-status').first().filter({ hasNotText: 'Checking models…' }).waitFor();
 }

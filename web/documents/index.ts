@@ -9,3 +9,6 @@ export type { PdfDocument, PdfThread, PdfFailure } from './pdfEngine';
 export { readWordText, wordBodyText, WordReadError } from './word';
 export { rtfToText } from './rtf';
 export { htmlToText } from './html';
+export { drawPdfPictures, canDrawPdfPictures } from './pdfPictures';
+export type { PdfPictures, PicturesOptions } from './pdfPictures';
+export { pageScale, PICTURE_LIMIT_PX } from './pictureScale';

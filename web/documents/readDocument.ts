@@ -6,6 +6,7 @@ import { htmlToText } from './html';
 import { rtfToText } from './rtf';
 import { readWordText } from './word';
 import type { PdfThread } from './pdfEngine';
+import { canDrawPdfPictures, drawPdfPictures, type PdfPictures } from './pdfPictures';
 
 export type DocumentKind = 'pdf' | 'word' | 'rtf' | 'html' | 'text';
 
@@ -20,6 +21,9 @@ export interface DocumentText {
   pages?: number;
   pageTexts?: string[];
   thread?: PdfThread;
+  /** PDFs asked for pictures: JPEG data URLs of the first pages, and the pages that could not be drawn. */
+  pictures?: string[];
+  undrawnPages?: number[];
 }
 
 export type DocumentProblemCode = 'empty' | 'unsupported' | 'password' | 'damaged' | 'unopened' | 'unread' | 'stopped';
@@ -40,6 +44,8 @@ export interface ReadOptions {
   maxChars?: number;
   /** PDF pages whose text is read (default 20). */
   maxPages?: number;
+  /** PDF pages, from the first, also drawn as pictures (default none); only where a worker can draw. */
+  pagePictures?: number;
   signal?: AbortSignal;
 }
 
@@ -109,9 +115,26 @@ export async function readDocument(file: Blob, name: string, options: ReadOption
   try {
     switch (kind) {
       case 'pdf': {
-        const pdf = await readPdfText(bytes, { maxPages: options.maxPages ?? 20, signal: options.signal });
+        const wanted = options.pagePictures ?? 0;
+        // Text and pictures are read at once, each in its own worker; pictures that fail leave the text.
+        const drawStop = new AbortController();
+        const passStop = () => drawStop.abort();
+        options.signal?.addEventListener('abort', passStop, { once: true });
+        const drawing: Promise<PdfPictures | null> =
+          wanted > 0 && canDrawPdfPictures() ? drawPdfPictures(bytes, { pages: wanted, signal: drawStop.signal }).catch(() => null) : Promise.resolve(null);
+        let pdf;
+        try {
+          pdf = await readPdfText(bytes, { maxPages: options.maxPages ?? 20, signal: options.signal });
+        } catch (error) {
+          drawStop.abort();
+          throw error;
+        }
+        const drawn = await drawing;
+        options.signal?.removeEventListener('abort', passStop);
+        if (options.signal?.aborted) throw new PdfReadError('stopped', 'the reading was stopped');
         const all = pdf.pageTexts.filter(Boolean).join('\n\n');
-        return { ok: true, name, kind, ...cut(all, maxChars), pages: pdf.pages, pageTexts: pdf.pageTexts, thread: pdf.thread };
+        const pictures = drawn ? { pictures: drawn.pictures, undrawnPages: drawn.undrawn } : wanted > 0 ? { pictures: [], undrawnPages: [] } : {};
+        return { ok: true, name, kind, ...cut(all, maxChars), pages: pdf.pages, pageTexts: pdf.pageTexts, thread: pdf.thread, ...pictures };
       }
       case 'word':
         return { ok: true, name, kind, ...cut(await readWordText(bytes, name), maxChars) };

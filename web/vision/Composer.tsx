@@ -1,7 +1,7 @@
 // Where a brief is written: intent, colour and picture chips, the text, files, screen capture and send.
 import { useRef, useState } from 'react';
 import type { Intent } from '../ai/suggest';
-import { ACCEPT } from './attachments';
+import { ACCEPT, filesFrom } from './attachments';
 
 export type CaptureMode = 'screen' | 'area';
 
@@ -19,6 +19,9 @@ export interface ComposerProps {
   onFiles(files: File[]): void;
   onCapture(mode: CaptureMode, delaySeconds: number): void;
   capturing: boolean;
+  /** The file being read while attachments are read, with a way to stop. */
+  reading: { name: string; index: number; total: number } | null;
+  onStopReading(): void;
   onSend(): void;
 }
 
@@ -60,6 +63,16 @@ export function Composer(p: ComposerProps) {
           </button>
         </div>
       )}
+      {p.reading && (
+        <div className="chip-row" role="status" data-testid="reading-files">
+          <span>
+            reading {p.reading.name}…{p.reading.total > 1 ? ` · ${p.reading.index} of ${p.reading.total}` : ''}
+          </span>
+          <button type="button" className="btn-quiet" onClick={p.onStopReading}>
+            stop reading
+          </button>
+        </div>
+      )}
       <textarea
         aria-label="your brief"
         placeholder={placeholder}
@@ -73,7 +86,7 @@ export function Composer(p: ComposerProps) {
           }
         }}
         onPaste={(e) => {
-          const files = Array.from(e.clipboardData?.files ?? []);
+          const files = filesFrom(e.clipboardData);
           if (files.length) {
             e.preventDefault();
             p.onFiles(files);

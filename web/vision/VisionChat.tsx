@@ -99,6 +99,8 @@ export function VisionChat() {
   const [menuOpen, setMenuOpen] = useState(false);
   const [dragging, setDragging] = useState(false);
   const [capturing, setCapturing] = useState(false);
+  const [reading, setReading] = useState<{ name: string; index: number; total: number } | null>(null);
+  const readingStops = useRef(new Set<AbortController>());
   const [running, setRunning] = useState(0);
   const [questionnaire, setQuestionnaire] = useState<QuestionnaireAnswers | null>(null);
   const [wordmarkOpen, setWordmarkOpen] = useState(false);
@@ -198,7 +200,11 @@ export function VisionChat() {
   // Streams still running when the chat itself goes away are stopped.
   useEffect(() => {
     const running = controllers.current;
-    return () => running.forEach(({ controller }) => controller.abort());
+    const readingFiles = readingStops.current;
+    return () => {
+      running.forEach(({ controller }) => controller.abort());
+      readingFiles.forEach((c) => c.abort());
+    };
   }, []);
 
   function stopSession(sessionId: string) {
@@ -352,11 +358,30 @@ export function VisionChat() {
 
   async function attach(files: File[]) {
     if (!files.length) return;
-    const read = await readAttachments(files);
-    const folded = applyAttachments(input, read);
-    setInput(folded.input);
-    if (folded.image) setImage(folded.image);
-    if (folded.notices.length) showNotice(folded.notices.join(' '), 9000);
+    const controller = new AbortController();
+    readingStops.current.add(controller);
+    const total = files.length;
+    try {
+      const read = await readAttachments(files, {
+        signal: controller.signal,
+        onFile: (index, file) => setReading({ name: file.name, index: index + 1, total }),
+      });
+      if (controller.signal.aborted) return;
+      const folded = applyAttachments('', read);
+      // What was typed while the files were read stays: the texts are added to the input as it is now.
+      setInput((current) => applyAttachments(current, read).input);
+      if (folded.image) setImage(folded.image);
+      if (folded.notices.length) showNotice(folded.notices.join(' '), 9000);
+    } finally {
+      readingStops.current.delete(controller);
+      if (!readingStops.current.size) setReading(null);
+    }
+  }
+
+  function stopReading() {
+    readingStops.current.forEach((c) => c.abort());
+    readingStops.current.clear();
+    setReading(null);
   }
 
   async function capture(mode: CaptureMode, delay: number) {
@@ -701,6 +726,8 @@ export function VisionChat() {
         onFiles={(files) => void attach(files)}
         onCapture={(mode, delay) => void capture(mode, delay)}
         capturing={capturing}
+        reading={reading}
+        onStopReading={stopReading}
         onSend={() => send()}
       />
     </div>

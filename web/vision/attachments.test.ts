@@ -65,4 +65,16 @@ describe('attachments', () => {
     expect(folded.input).toBe('A poster\n\n[from notes.md]\nLoud.');
     expect(folded.notices).toEqual(['x.psd is a design file.', 'Only the first picture goes to the model; two.png was left out.']);
   });
+
+  const pdf = (name: string, text?: string) => ({ id: '', mime: '', size: 1, name, kind: 'pdf' as const, pages: 3, images: [`data:${name}-1`, `data:${name}-2`], ...(text ? { text } : {}) });
+  const png = (name: string) => ({ id: '', mime: '', size: 1, name, kind: 'image' as const, images: [`data:${name}`] });
+  it.each([
+    ['a picture file wins over an earlier PDF with text', [pdf('brief.pdf', 'Words.'), png('mood.png')], 'data:mood.png', []],
+    ['a scanned PDF left out is named', [pdf('scan.pdf'), png('mood.png')], 'data:mood.png', ['Only the first picture goes to the model; scan.pdf was left out.']],
+    ['without a picture file, the first drawn PDF page', [pdf('a.pdf', 'A.'), pdf('b.pdf', 'B.')], 'data:a.pdf-1', []],
+  ])('%s', (_, attachments, image, pictureNotices) => {
+    const folded = applyAttachments('', attachments);
+    expect(folded.image).toBe(image);
+    expect(folded.notices.filter((n) => n.startsWith('Only the first picture'))).toEqual(pictureNotices);
+  });
 });

@@ -6,6 +6,8 @@ import { readDocument } from '../documents';
 export const MAX_TEXT_CHARS = 12000;
 /** Files larger than this are not read into memory at all. */
 export const MAX_FILE_BYTES = 40 * 1024 * 1024;
+/** Pages of a PDF, from the first, drawn as pictures for the model. */
+export const PDF_PICTURES = 3;
 export const ACCEPT =
   'image/*,.pdf,application/pdf,.md,.markdown,.txt,.text,.csv,.tsv,.json,.xml,.html,.htm,.rtf,.yaml,.yml,.tex,.docx,.dotx,.indd,.idml,.indt,.ai,.psd,.afpub';
 
@@ -80,7 +82,7 @@ function recordId(): string {
   return `${Date.now()}-${Math.random().toString(36).slice(2, 8).padEnd(6, '0')}`;
 }
 
-export async function readAttachment(file: File): Promise<Attachment> {
+export async function readAttachment(file: File, signal?: AbortSignal): Promise<Attachment> {
   const kind = kindOf(file);
   const base: Attachment = { id: recordId(), name: file.name, kind, size: file.size, mime: file.type, images: [] };
   if (kind === 'design') {
@@ -97,13 +99,21 @@ export async function readAttachment(file: File): Promise<Attachment> {
       const image = await readImageFile(file);
       return { ...base, images: [image.dataUrl], thumb: image.dataUrl };
     }
-    const doc = await readDocument(file, file.name, { maxChars: Number.MAX_SAFE_INTEGER });
+    const doc = await readDocument(file, file.name, { maxChars: Number.MAX_SAFE_INTEGER, pagePictures: PDF_PICTURES, signal });
     if (!doc.ok) return { ...base, note: doc.message };
     if (doc.kind === 'pdf') {
       const pages = doc.pages ?? 0;
       const text = cleanText((doc.pageTexts ?? []).map((t, i) => (t.trim() ? `[page ${i + 1}]\n${t}` : '')).filter(Boolean).join('\n\n'));
-      const note = pages > 20 ? `only the first 20 of ${pages} pages were read` : !text ? 'this PDF carries no live text (a scan or outlines), so only its pictures go to the model' : undefined;
-      return { ...base, pages, ...(text ? { text } : {}), ...(note ? { note } : {}) };
+      const images = doc.pictures ?? [];
+      const note =
+        pages > 20
+          ? `only the first 20 of ${pages} pages were read`
+          : text
+            ? undefined
+            : images.length
+              ? 'this PDF carries no live text (a scan or outlines), so only its pictures go to the model'
+              : `${file.name} could not be read: it carries no live text and its pages could not be drawn.`;
+      return { ...base, pages, images, ...(images.length ? { thumb: images[0] } : {}), ...(text ? { text } : {}), ...(note ? { note } : {}) };
     }
     const text = cleanText(doc.text);
     return text ? { ...base, text } : { ...base, note: `${file.name} could not be read: it holds no text.` };
@@ -114,9 +124,13 @@ export async function readAttachment(file: File): Promise<Attachment> {
 }
 
 /** One file after another, so a large PDF does not compete with the next one. */
-export async function readAttachments(files: readonly File[]): Promise<Attachment[]> {
+export async function readAttachments(files: readonly File[], { signal, onFile }: { signal?: AbortSignal; onFile?(index: number, file: File): void } = {}): Promise<Attachment[]> {
   const out: Attachment[] = [];
-  for (const file of files) out.push(await readAttachment(file));
+  for (const [index, file] of files.entries()) {
+    if (signal?.aborted) break;
+    onFile?.(index, file);
+    out.push(await readAttachment(file, signal));
+  }
   return out;
 }
 
@@ -139,8 +153,10 @@ export interface AttachedBrief {
 
 /** Folds attachments into the composer: the first picture, the texts, and notes for the rest. */
 export function applyAttachments(input: string, attachments: readonly Attachment[]): AttachedBrief {
+  // A picture file comes first; else the first page of the first PDF that was drawn.
   const pictures = attachments.filter((a) => a.images.length);
-  const image = pictures[0]?.images[0] ?? null;
+  const chosen = pictures.find((a) => a.kind === 'image') ?? pictures[0];
+  const image = chosen?.images[0] ?? null;
   const texts = attachments.filter((a) => a.text).map((a) => `[from ${a.name}]\n${a.text}`);
   let next = input;
   if (texts.length) next = `${input.trim() ? `${input.replace(/\s+$/, '')}\n\n` : ''}${texts.join('\n\n')}`;
@@ -149,6 +165,8 @@ export function applyAttachments(input: string, attachments: readonly Attachment
   if (notes.length) notices.push(notes.join(' · '));
   const pdfNotes = attachments.filter((a) => a.note && a.text).map((a) => `${a.name}: ${a.note}`);
   if (pdfNotes.length) notices.push(pdfNotes.join(' · '));
-  if (pictures.length > 1) notices.push(`Only the first picture goes to the model; ${pictures.slice(1).map((a) => a.name).join(', ')} ${pictures.length > 2 ? 'were' : 'was'} left out.`);
+  // A PDF whose text goes along is not left out, even when its pages' pictures are.
+  const leftOut = pictures.filter((a) => a !== chosen && (a.kind === 'image' || !a.text));
+  if (leftOut.length) notices.push(`Only the first picture goes to the model; ${leftOut.map((a) => a.name).join(', ')} ${leftOut.length > 1 ? 'were' : 'was'} left out.`);
   return { image, input: next, notices };
 }
