@@ -1,19 +1,78 @@
 // Does one request freeze the engine? Health latency (p50, p99) while the worst legitimate request
 // of each heavy route, at its body limit, is served over and over, against health alone on the same
 // engine. Goal: loaded p99 at most twice the reference.
-// Usage: node bench/engine-loop.mjs [--quick]
+//
+// The heavy requests are sent from a process of their own, so building and sending megabytes never
+// delays the health samples taken here. The machine may be shared: every figure is the median of
+// several runs, each run's ratio printed beside it.
+// Usage: node bench/engine-loop.mjs [--quick] [--runs N]
 import { spawn } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import { promises as fs } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { freePort } from '../engine/test/helpers.mjs';
 
-const QUICK = process.argv.includes('--quick');
+const args = process.argv.slice(2);
+const QUICK = args.includes('--quick');
+const RUNS = Number(args[args.indexOf('--runs') + 1]) || (QUICK ? 1 : 3);
 const SECONDS = QUICK ? 1.5 : 4;
+const SELF = fileURLToPath(import.meta.url);
 const SERVER = fileURLToPath(new URL('../engine/server.mjs', import.meta.url));
 const MB = 1024 * 1024;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Bodies just under each route's limit, shaped for the most work the engine will accept.
+function worstBodies() {
+  const families = [];
+  let size = 0;
+  for (let i = 0; size < 15 * MB; i++) {
+    const face = { id: `/fonts/f${i}.ttf#0`, family: `Family ${i % 16000}`, style: `Style ${Math.floor(i / 16000)}` };
+    size += JSON.stringify(face).length + 1;
+    families.push(face);
+  }
+  const points = (n, k) => Array.from({ length: n }, (_, i) => ({ x: Math.cos(i + k) * i / n, y: Math.sin(i + k) * i / n }));
+  const strokes = [];
+  for (let k = 0; JSON.stringify(strokes).length < 3.5 * MB; k++) strokes.push({ size: 0.02, points: points(5000, k) });
+  const picture = (bytes) => `data:image/png;base64,${'iVBORw0KGgo'.repeat(Math.floor(bytes / 11))}`;
+  const model = 'google/gemini-2.5-flash';
+  return [
+    ['/api/suggest', { brief: 'a calm book cover', library: families, model }],
+    ['/api/sketch-refine', { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } }],
+    ['/api/student/approved-on-mac', { families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) }],
+    ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } }],
+    ['/api/student/mentor', { assignmentId: 'dt120-foundations', model, messages: [{ role: 'student', text: 'Is this right?' }], image: picture(23.5 * MB) }],
+    ['/api/student/mark', { model, guide: 'Open Margins and Columns.', image: picture(15.5 * MB) }],
+    ['/api/student/plan', { model, brief: { name: 'Poster', text: 'Make a poster for the spring reading. '.repeat(50000) } }],
+  ].map(([p, body]) => [p, Buffer.from(JSON.stringify(body))]);
+}
+
+// The load process: sends each named route's body over and over until its standard input closes,
+// then prints how many answers each route got, by status.
+async function hammer(port, token, routes) {
+  const bodies = worstBodies().filter(([p]) => routes.includes(p));
+  console.log('ready');
+  let stop = false;
+  process.stdin.on('end', () => { stop = true; }).resume();
+  const counts = {};
+  await Promise.all(bodies.map(async ([p, body]) => {
+    counts[p] = {};
+    while (!stop) {
+      let outcome;
+      try {
+        const r = await fetch(`http://127.0.0.1:${port}${p}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
+        await r.arrayBuffer();
+        outcome = String(r.status);
+      } catch (err) {
+        outcome = err.cause?.code ?? err.message;
+      }
+      counts[p][outcome] = (counts[p][outcome] ?? 0) + 1;
+    }
+  }));
+  console.log(JSON.stringify(counts));
+}
 
 async function startEngine() {
   const port = await freePort();
@@ -22,7 +81,7 @@ async function startEngine() {
   const child = spawn(process.execPath, [SERVER], { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: 'http://127.0.0.1:9', TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
   for (;;) {
     if (await fetch(`http://127.0.0.1:${port}/api/health`).then((r) => r.ok, () => false)) break;
-    await new Promise((r) => setTimeout(r, 20));
+    await sleep(20);
   }
   return { port, token, stop: () => new Promise((r) => { child.once('exit', r); child.kill('SIGKILL'); }) };
 }
@@ -44,76 +103,59 @@ async function sampleHealth(port, seconds) {
   const samples = [];
   while (Date.now() < until) {
     samples.push(await healthOnce(port));
-    await new Promise((r) => setTimeout(r, 2));
+    await sleep(2);
   }
   samples.sort((a, b) => a - b);
   const at = (q) => samples[Math.min(samples.length - 1, Math.floor(q * samples.length))];
   return { n: samples.length, p50: at(0.5), p99: at(0.99) };
 }
 
-// Bodies just under each route's limit, shaped for the most work the engine will accept.
-function worstBodies() {
-  const families = [];
-  let size = 0;
-  for (let i = 0; size < 15 * MB; i++) {
-    const face = { id: `/fonts/f${i}.ttf#0`, family: `Family ${i % 16000}`, style: `Style ${Math.floor(i / 16000)}` };
-    size += JSON.stringify(face).length + 1;
-    families.push(face);
-  }
-  const points = (n, k) => Array.from({ length: n }, (_, i) => ({ x: Math.cos(i + k) * i / n, y: Math.sin(i + k) * i / n }));
-  const strokes = [];
-  for (let k = 0; JSON.stringify(strokes).length < 3.5 * MB; k++) strokes.push({ size: 0.02, points: points(5000, k) });
-  return [
-    ['/api/suggest', { brief: 'a calm book cover', library: families, model: 'google/gemini-2.5-flash' }],
-    ['/api/sketch-refine', { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } }],
-    ['/api/student/approved-on-mac', { families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) }],
-    ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } }],
-  ].map(([p, body]) => [p, JSON.stringify(body)]);
+// Health sampled while the load process hammers the given routes.
+async function under(engine, routes) {
+  const load = spawn(process.execPath, [SELF, '--hammer', String(engine.port), engine.token, routes.join(',')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: load.stdout })[Symbol.asyncIterator]();
+  if ((await lines.next()).value !== 'ready') throw new Error('the load process did not start');
+  const loaded = await sampleHealth(engine.port, SECONDS);
+  load.stdin.end();
+  const counts = JSON.parse((await lines.next()).value);
+  return { loaded, counts };
 }
 
-const failures = [];
+if (args[0] === '--hammer') {
+  await hammer(Number(args[1]), args[2], args[3].split(','));
+  process.exit(0);
+}
 
-async function hammer(port, token, bodies, stop) {
-  const counts = {};
-  await Promise.all(bodies.map(async ([p, body]) => {
-    counts[p] = 0;
-    while (!stop.done) {
-      try {
-        const r = await fetch(`http://127.0.0.1:${port}${p}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
-        await r.arrayBuffer();
-        if (r.ok) counts[p] += 1; else failures.push(`${p} ${r.status}`);
-      } catch (err) {
-        failures.push(`${p} ${err.cause?.code ?? err.message}`);
-      }
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const fmt = (n) => n.toFixed(2);
+const routes = worstBodies().map(([p]) => p);
+const rows = new Map(); // label -> [{ loaded, alone, served }]
+const record = (label, loaded, alone, served) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served }); };
+
+for (let run = 0; run < RUNS; run++) {
+  const engine = await startEngine();
+  try {
+    await sampleHealth(engine.port, 0.3); // warm-up
+    const alone = await sampleHealth(engine.port, SECONDS);
+    // Each route alone first, so the line that breaks the goal names its route.
+    for (const p of routes) {
+      const { loaded, counts } = await under(engine, [p]);
+      record(`p99 beside ${p}`, loaded.p99, alone.p99, counts[p]);
     }
-  }));
-  return counts;
-}
-
-const engine = await startEngine();
-try {
-  const bodies = worstBodies();
-  await sampleHealth(engine.port, 0.3); // warm-up
-  const alone = await sampleHealth(engine.port, SECONDS);
-  const fmt = (n) => n.toFixed(2);
-  const under = async (list) => {
-    const stop = { done: false };
-    const load = hammer(engine.port, engine.token, list, stop);
-    const loaded = await sampleHealth(engine.port, SECONDS);
-    stop.done = true;
-    return { loaded, counts: await load };
-  };
-  // Each route alone first, so the line that breaks the goal names its route.
-  for (const body of bodies) {
-    const { loaded, counts } = await under([body]);
-    console.log(`health p99 ms   beside ${body[0].padEnd(30)} ${fmt(loaded.p99)}   alone ${fmt(alone.p99)}   ratio ${fmt(loaded.p99 / alone.p99)}x   (${counts[body[0]]} served)`);
+    const { loaded, counts } = await under(engine, routes);
+    record('p50 beside all of them together', loaded.p50, alone.p50, null);
+    record('p99 beside all of them together', loaded.p99, alone.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0));
+  } finally {
+    await engine.stop();
   }
-  const { loaded, counts } = await under(bodies);
-  console.log(`health p50 ms   beside all of them together       ${fmt(loaded.p50)}   alone ${fmt(alone.p50)}   ratio ${fmt(loaded.p50 / alone.p50)}x`);
-  console.log(`health p99 ms   beside all of them together       ${fmt(loaded.p99)}   alone ${fmt(alone.p99)}   ratio ${fmt(loaded.p99 / alone.p99)}x   (goal ≤ 2x)`);
-  if (failures.length) console.log(`failed heavy requests: ${[...new Set(failures)].join(', ')}`);
-  console.log(`samples         ${loaded.n} under load, ${alone.n} alone; heavy requests served: ${Object.entries(counts).map(([p, n]) => `${p} ${n}`).join(', ')}`);
-} finally {
-  agent.destroy();
-  await engine.stop();
 }
+agent.destroy();
+
+console.log(`health latency, median of ${RUNS} run(s) of ${SECONDS} s each (reference: health alone on the same engine)`);
+for (const [label, list] of rows) {
+  const ratios = list.map((r) => r.loaded / r.alone);
+  const served = list.map((r) => r.served).filter(Boolean);
+  const answers = served.length && typeof served[0] === 'object' ? ` answers ${Object.entries(served[0]).map(([s, n]) => `${s}×${n}`).join(' ')}` : served.length ? ` ${served[0]} answers` : '';
+  console.log(`${label.padEnd(46)} ${fmt(median(list.map((r) => r.loaded))).padStart(8)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(6)} ms   ratio ${fmt(median(ratios)).padStart(6)}x   runs ${ratios.map(fmt).join(' ')}${answers}`);
+}
+console.log('goal: p99 ratio at most 2x');

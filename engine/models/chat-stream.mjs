@@ -3,14 +3,17 @@
 // the answer ended. The caller's signal cancels the upstream request.
 import { EngineError } from '../errors.mjs';
 import { providerError, networkError, readUpstreamError } from './provider-errors.mjs';
+import { encodeRequestJson } from '../work/pool.mjs';
 
 export async function streamChatCompletion({ url, headers = {}, body, signal, onToken = () => {}, local = false }) {
   let response;
+  // A picture in the messages makes this megabytes of JSON: written off the loop.
+  const payload = await encodeRequestJson({ ...body, stream: true });
   try {
     response = await fetch(url, {
       method: 'POST',
       headers: { 'content-type': 'application/json', accept: 'text/event-stream', ...headers },
-      body: JSON.stringify({ ...body, stream: true }),
+      body: payload,
       signal,
     });
   } catch (err) {

@@ -109,12 +109,17 @@ test('an unknown model and a missing key are told apart', async () => {
   } finally { await bare.close(); }
 });
 
-test('pictures reach vision models only', async () => {
+test('pictures reach vision models only, small ones and ones of megabytes alike', async () => {
   provider.state.behaviour = () => ({ tokens: ['ok'] });
+  // The large picture's request is written to JSON on a work thread; it must arrive byte for byte.
+  for (const image of ['data:image/png;base64,iVBORw0KGgo=', `data:image/png;base64,${'iVBORw0KGgo+/'.repeat(200000)}=`]) {
+    provider.requests.length = 0;
+    await suggest({ imageDataUrl: image, model: 'google/gemini-2.5-flash' });
+    const vision = provider.requests.find((r) => r.url.endsWith('/chat/completions'));
+    assert.equal(vision.body.messages[1].content[1].image_url.url, image);
+    assert.equal(vision.body.stream, true);
+  }
   const image = 'data:image/png;base64,iVBORw0KGgo=';
-  await suggest({ imageDataUrl: image, model: 'google/gemini-2.5-flash' });
-  const vision = provider.requests.find((r) => r.url.endsWith('/chat/completions'));
-  assert.ok(JSON.stringify(vision.body.messages).includes(image));
   provider.requests.length = 0;
   const { frames } = await suggest({ imageDataUrl: image, model: 'deepseek/deepseek-chat-v3-0324' });
   const text = provider.requests.find((r) => r.url.endsWith('/chat/completions'));

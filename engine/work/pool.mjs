@@ -16,12 +16,11 @@ export function createWorkPool({ size = 2 } = {}) {
 
   function spawnThread() {
     const thread = { worker: new Worker(WORKER), waiting: new Map(), jobs: 0 };
-    // A thread holds no request of its own: it must not keep the process alive.
-    thread.worker.unref();
     thread.worker.on('message', (msg) => {
       const wait = thread.waiting.get(msg.call);
       if (!wait) return;
       thread.waiting.delete(msg.call);
+      if (thread.waiting.size === 0) thread.worker.unref();
       if (msg.ok) wait.resolve(msg.result);
       else wait.reject(revive(msg.error));
     });
@@ -33,6 +32,8 @@ export function createWorkPool({ size = 2 } = {}) {
     };
     thread.worker.on('error', (err) => gone(err?.stack ?? String(err)));
     thread.worker.on('exit', (code) => gone(`exit code ${code}`));
+    // An idle thread must not keep the process alive; one with work pending does (see ask).
+    thread.worker.unref();
     threads.push(thread);
     return thread;
   }
@@ -48,6 +49,7 @@ export function createWorkPool({ size = 2 } = {}) {
   function ask(thread, message, transfer) {
     const call = nextId++;
     return new Promise((resolve, reject) => {
+      if (thread.waiting.size === 0) thread.worker.ref();
       thread.waiting.set(call, { resolve, reject });
       thread.worker.postMessage({ ...message, call }, transfer);
     });
@@ -77,11 +79,43 @@ export function createWorkPool({ size = 2 } = {}) {
         },
       };
     },
+    // JSON text of a value as UTF-8 bytes, written on a work thread. Handing the value over copies
+    // its strings byte for byte, far quicker than escaping and encoding them here.
+    encodeJson(value) {
+      const thread = pickThread();
+      thread.jobs += 1;
+      return ask(thread, { type: 'encode', value }).finally(() => { thread.jobs -= 1; });
+    },
     async close() {
       closed = true;
       await Promise.all(threads.splice(0).map((t) => t.worker.terminate()));
     },
   };
+}
+
+// Text at least this long is written to JSON on a work thread (see encodeJson).
+export const LARGE_TEXT = 256 * 1024;
+
+let shared = null;
+
+// The JSON text of a request to send upstream: small values are written here, values carrying a
+// picture or a document are written on a work thread shared by the process.
+export async function encodeRequestJson(value) {
+  if (textLength(value, LARGE_TEXT) < LARGE_TEXT) return JSON.stringify(value);
+  shared ??= createWorkPool({ size: 1 });
+  return shared.encodeJson(value);
+}
+
+// The length of the text in a value, counted until it reaches stop.
+function textLength(value, stop) {
+  if (typeof value === 'string') return value.length;
+  if (!value || typeof value !== 'object') return 0;
+  let total = 0;
+  for (const item of Array.isArray(value) ? value : Object.values(value)) {
+    total += textLength(item, stop - total);
+    if (total >= stop) break;
+  }
+  return total;
 }
 
 // Errors cross the thread boundary as plain data: an EngineError keeps its code, words and status;

@@ -9,6 +9,7 @@ import { TASKS } from './tasks.mjs';
 // answers requests, so a long parse never slows the quick answers down.
 try { os.setPriority(10); } catch { /* not allowed here: run at the process's priority */ }
 
+const encoder = new TextEncoder();
 const bodies = new Map();
 const kept = new Map();
 
@@ -22,6 +23,8 @@ function handle(msg) {
       if (keep !== undefined) kept.set(msg.id, keep);
       return result;
     }
+    case 'encode':
+      return encoder.encode(JSON.stringify(msg.value));
     case 'call':
       return TASKS[msg.task].calls[msg.name](kept.get(msg.id), msg.args);
     default:
