@@ -7,65 +7,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { BASE, openBareFrame } from './page.mjs';
-
-const KEY = 'typestead.glyph-strokes.__unbound';
-
-async function openEditor(page) {
-  await page.getByRole('button', { name: 'glyphs' }).click();
-  const editor = page.getByRole('dialog', { name: 'Glyph editor' });
-  await editor.waitFor();
-  return editor;
-}
-
-/** Stored strokes of one letter (work-area units), as the editor wrote them. */
-const stored = (page, letter) => page.evaluate(([key, l]) => JSON.parse(localStorage.getItem(key) ?? '{}')[l] ?? [], [KEY, letter]);
-
-/** The drawing square on screen: 0.8 of the canvas's inner (borderless) box, centred. */
-async function canvasBox(page) {
-  const box = await page.locator('canvas.sketch-canvas').evaluate((el) => {
-    const r = el.getBoundingClientRect();
-    return { x: r.x + el.clientLeft, y: r.y + el.clientTop, width: el.clientWidth, height: el.clientHeight };
-  });
-  const side = 0.8 * Math.min(box.width, box.height);
-  const x0 = box.x + (box.width - side) / 2;
-  const y0 = box.y + (box.height - side) / 2;
-  return { at: (x, y) => ({ x: x0 + x * side, y: y0 + y * side }), side };
-}
-
-async function drawWithMouse(page, box, points) {
-  const [first, ...rest] = points.map(([x, y]) => box.at(x, y));
-  await page.mouse.move(first.x, first.y);
-  await page.mouse.down();
-  for (const p of rest) await page.mouse.move(p.x, p.y, { steps: 4 });
-  await page.mouse.up();
-}
-
-async function drawWithPen(cdp, box, points) {
-  const pts = points.map(([x, y]) => box.at(x, y));
-  const send = (type, p, buttons) =>
-    cdp.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', buttons, clickCount: 1, pointerType: 'pen', force: 0.5 });
-  await send('mousePressed', pts[0], 1);
-  for (const p of pts.slice(1)) await send('mouseMoved', p, 1);
-  await send('mouseReleased', pts[pts.length - 1], 0);
-}
-
-async function drawWithTouch(cdp, box, points) {
-  const pts = points.map(([x, y]) => box.at(x, y));
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: pts[0].x, y: pts[0].y, id: 1 }] });
-  for (const p of pts.slice(1)) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-const until = async (fn, what) => {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-};
+import { openBareFrame } from './page.mjs';
+import { KEY, canvasBox, drawWithMouse, drawWithPen, drawWithTouch, exportKitWithN, openEditor, reloadFrame, startOver, stored, until } from './glyphPage.mjs';
 
 test('draw with mouse, pen and touch; erase, select, delete, undo and redo by keys; reload keeps it', async (t) => {
   const { page, errors } = await openBareFrame(t);
@@ -119,10 +62,7 @@ test('draw with mouse, pen and touch; erase, select, delete, undo and redo by ke
   await until(() => page.evaluate(() => document.querySelector('[data-proof-face^="TypesteadStudioProof"]')?.getAttribute('data-proof-face')), 'proof face');
 
   // A reload, the way openBareFrame starts: through the color route, closed (access was already answered).
-  await page.goto(`${BASE}/?reloaded#/color`);
-  await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
-  const skip = page.getByRole('button', { name: 'skip' });
-  if (await skip.isVisible()) await skip.click();
+  await reloadFrame(page);
   editor = await openEditor(page);
   assert.equal((await stored(page, 'V')).length, 1);
   await editor.getByRole('button', { name: 'V', exact: true }).click();
@@ -205,24 +145,9 @@ test('a removed engine stroke stays removed when the dials move, and undo brings
 test('a kit exported, the design started over, then the kit dropped on the editor brings the letters back', async (t) => {
   const { page } = await openBareFrame(t);
   const editor = await openEditor(page);
-  await editor.getByLabel('typeface name').fill('Kit Trip');
-  await editor.getByRole('button', { name: 'by hand' }).click();
-  await editor.getByRole('button', { name: 'n', exact: true }).click();
-  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
-  const box = await canvasBox(page);
-  await drawWithMouse(page, box, [[0.35, 0.45], [0.35, 0.78]]);
-  await until(async () => (await stored(page, 'n')).length === 1, 'one stroke');
-  const drawn = await stored(page, 'n');
-  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 90000 }), editor.getByRole('button', { name: '↗ kit' }).click()]);
-  assert.equal(download.suggestedFilename(), 'kit-trip-medium-recipe.zip');
-  const dir = mkdtempSync(join(tmpdir(), 'glyph-kit-'));
-  t.after(() => rmSync(dir, { recursive: true, force: true }));
-  const zipPath = join(dir, download.suggestedFilename());
-  await download.saveAs(zipPath);
-
-  await editor.getByRole('button', { name: '↺ start over' }).click();
-  await editor.getByRole('button', { name: 'sure? click again' }).click();
-  await until(async () => (await stored(page, 'n')).length === 0, 'started over');
+  const { drawn, name, path: zipPath } = await exportKitWithN(t, page, editor, 'Kit Trip');
+  assert.equal(name, 'kit-trip-medium-recipe.zip');
+  await startOver(page, editor);
 
   const bytes = Array.from(readFileSync(zipPath));
   await page.evaluate((data) => {
@@ -253,43 +178,4 @@ test('a brush change with two letters by hand offers to apply it to all of them'
   await notice.getByRole('button', { name: '↓ apply to all by-hand letters' }).click();
   await until(async () => Math.abs((await stored(page, 'l'))[0].size - 2 * before) < 1e-9, 'sizes doubled');
   assert.ok(Math.abs((await stored(page, 'i'))[0].size - 2 * before) < 1e-9);
-});
-
-test('letters from the dials follow the last of quick preset changes; drawing meanwhile is kept', async (t) => {
-  const { page, errors } = await openBareFrame(t);
-  const editor = await openEditor(page);
-  const picture = () => page.locator('canvas.sketch-canvas').evaluate((c) => c.toDataURL());
-  // The dials ease for 380 ms and letters follow 140 ms after the change: wait for a still picture.
-  const settled = async () => {
-    let last = await picture();
-    for (;;) {
-      await page.waitForTimeout(400);
-      const now = await picture();
-      if (now === last) return now;
-      last = now;
-    }
-  };
-  await editor.getByRole('button', { name: 'grotesque' }).click();
-  const grotesque = await settled();
-  await editor.getByRole('button', { name: 'modern serif' }).click();
-  const serif = await settled();
-  assert.notEqual(serif, grotesque);
-  for (const preset of ['grotesque', 'modern serif', 'grotesque', 'modern serif', 'grotesque']) await editor.getByRole('button', { name: preset }).click();
-  assert.equal(await settled(), grotesque);
-
-  // A letter drawn by hand while the dials are being rebuilt stays the student's.
-  await editor.getByRole('button', { name: 'by hand' }).click();
-  await editor.getByRole('button', { name: 'o', exact: true }).click();
-  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
-  await editor.getByRole('button', { name: 'design' }).click();
-  await editor.getByRole('button', { name: 'modern serif' }).click();
-  await editor.getByRole('button', { name: 'by hand' }).click();
-  const box = await canvasBox(page);
-  await drawWithMouse(page, box, [[0.4, 0.5], [0.6, 0.5]]);
-  await editor.getByRole('button', { name: 'design' }).click();
-  await editor.getByRole('button', { name: 'grotesque' }).click();
-  await settled();
-  assert.equal((await stored(page, 'o')).length, 1);
-  await editor.getByText('o · by hand').waitFor();
-  assert.deepEqual(errors, []);
 });

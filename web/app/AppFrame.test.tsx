@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { library } from '../library/store';
 import type { UiFont } from '../library/uiFont';
 import { readActions } from '../telemetry/actions';
 import { AppFrame } from './AppFrame';
 import { registerRecipeHooks } from './recipeHooks';
+import { buildZip } from '../kit/zip';
+import { registerLazySurface, registerSurface } from './surfaces';
 import './mountSurfaces';
 
 function face(i: number, family = `Family ${i}`): UiFont {
@@ -154,11 +156,32 @@ describe('app frame', () => {
       ['a font', [new File(['x'], 'Chewy.ttf')], 'Chewy.ttf is a font file. add fonts through access → upload, top right.'],
       ['a document', [new File(['x'], 'brief.pdf')], 'brief.pdf: drop documents in the vision chat.'],
       ['anything else', [new File(['x'], 'a.zip')], 'only a recipe.json can be dropped here.'],
-    ])('explains what to do with %s', (_, files, text) => {
+    ])('explains what to do with %s', async (_, files, text) => {
       render(<AppFrame inShell={false} />);
       const event = dropFiles(files);
       expect(event.defaultPrevented).toBe(true);
-      expect(screen.getByRole('status').textContent).toBe(text);
+      // A .zip or .json is first looked into, in case it is a sketch kit.
+      expect((await screen.findByRole('status')).textContent).toBe(text);
+    });
+
+    it.each([
+      ['its recipe.json', () => new File([JSON.stringify({ schemaVersion: 1, kind: 'typestead.sketch', strokesByLetter: {} })], 'recipe.json')],
+      ['its zip', () => new File([new Uint8Array(buildZip([{ name: 'recipe.json', data: new TextEncoder().encode('{}') }]))], 'kit-recipe.zip')],
+    ])('opens a sketch kit dropped as %s in the glyph studio, not in the recipe import', async (_, file) => {
+      const importFile = vi.fn(async () => ({ text: 'imported' }));
+      registerRecipeHooks({ list: () => [], importFile });
+      const opened: (File | null | undefined)[] = [];
+      registerSurface('glyphStudio', ({ kitFile }) => {
+        opened.push(kitFile);
+        return <div role="dialog" aria-label="Glyph editor" />;
+      });
+      onTestFinished(() => registerLazySurface('glyphStudio', () => import('../glyphs/studio/GlyphEditor')));
+      render(<AppFrame inShell={false} />);
+      const kit = file();
+      dropFiles([kit]);
+      await screen.findByRole('dialog', { name: 'Glyph editor' });
+      expect(opened).toContain(kit);
+      expect(importFile).not.toHaveBeenCalled();
     });
 
     it('hands a recipe dropped together with pictures to the recipe import and shows the outcome', async () => {
@@ -166,8 +189,8 @@ describe('app frame', () => {
       registerRecipeHooks({ list: () => [], importFile });
       render(<AppFrame inShell={false} />);
       dropFiles([new File(['x'], 'a.png', { type: 'image/png' }), new File(['{}'], 'Tuning.JSON')]);
+      await vi.waitFor(() => expect(importFile).toHaveBeenCalledTimes(1));
       await act(async () => {});
-      expect(importFile).toHaveBeenCalledTimes(1);
       expect(importFile.mock.calls[0][0].name).toBe('Tuning.JSON');
       expect(screen.getByRole('status').textContent).toBe('applied Tuning.JSON.');
     });
@@ -177,8 +200,7 @@ describe('app frame', () => {
       vi.spyOn(console, 'error').mockImplementation(() => {});
       render(<AppFrame inShell={false} />);
       dropFiles([new File(['{'], 'recipe.json')]);
-      await act(async () => {});
-      expect(screen.getByRole('status').textContent).toBe('could not read that recipe. try again.');
+      expect((await screen.findByRole('status')).textContent).toBe('could not read that recipe. try again.');
     });
 
     it('leaves drops on a drop target to that element', () => {

@@ -58,6 +58,8 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
   const [favoritesOnly, setFavoritesOnly] = useState(false);
   const [revealKerning, setRevealKerning] = useState(false);
   const [glyphOpen, setGlyphOpen] = useState(false);
+  // A sketch kit dropped on the page: the glyph studio opens and takes it.
+  const [sketchKit, setSketchKit] = useState<File | null>(null);
   const [galleryOpen, setGalleryOpen] = useState(false);
 
   const fontsRef = useRef(fonts);
@@ -127,7 +129,11 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
     [showToast, pickTypeface],
   );
 
-  usePageDrop(importRecipe, showToast);
+  const openSketchKit = useCallback((file: File) => {
+    setSketchKit(file);
+    setGlyphOpen(true);
+  }, []);
+  usePageDrop(importRecipe, showToast, openSketchKit);
 
   // "/" opens the library from anywhere but a text field; Escape closes both drawers.
   useEffect(() => {
@@ -314,7 +320,7 @@ export function AppFrame({ inShell = IN_SHELL }: { inShell?: boolean }) {
         )}
         {glyphOpen && (
           <Overlay name="glyph-studio">
-            <Slot name="glyphStudio" font={picked} onClose={() => setGlyphOpen(false)} />
+            <Slot name="glyphStudio" font={picked} onClose={() => setGlyphOpen(false)} kitFile={sketchKit} onKitTaken={() => setSketchKit(null)} />
           </Overlay>
         )}
         {flags.learn && (

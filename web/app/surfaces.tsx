@@ -40,7 +40,7 @@ export interface SurfaceSlots {
   visionChat: Record<never, never>;
   coachTour: Record<never, never>;
   gallery: OverlayProps;
-  glyphStudio: OverlayProps & { font: UiFont | null };
+  glyphStudio: OverlayProps & { font: UiFont | null; kitFile?: File | null; onKitTaken?(): void };
   learn: OverlayProps & { primer: string | null };
   editorial: OverlayProps & { slug: string | null };
   mentor: OverlayProps;

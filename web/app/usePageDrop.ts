@@ -1,5 +1,6 @@
 // Files dropped anywhere on the page: a recipe is imported, anything else gets a word of advice.
 import { useEffect } from 'react';
+import { looksLikeSketchKit } from '../glyphs/sketchKind';
 import { classifyDrop, DROP_TARGET_ATTRIBUTE } from './drop';
 
 function carriesFiles(event: DragEvent): boolean {
@@ -10,7 +11,14 @@ function insideDropTarget(target: EventTarget | null): boolean {
   return target instanceof Element && target.closest(`[${DROP_TARGET_ATTRIBUTE}]`) !== null;
 }
 
-export function usePageDrop(importRecipe: (file: File) => void, showToast: (text: string) => void) {
+/** The first dropped file that is a glyph studio sketch kit (its recipe.json or its zip), if any. */
+async function sketchKitAmong(files: readonly File[]): Promise<File | null> {
+  for (const file of files) if (/\.(json|zip)$/i.test(file.name) && (await looksLikeSketchKit(file))) return file;
+  return null;
+}
+
+/** `openSketchKit`: a sketch kit goes to the glyph studio, not to the recipe import. */
+export function usePageDrop(importRecipe: (file: File) => void, showToast: (text: string) => void, openSketchKit?: (file: File) => void) {
   useEffect(() => {
     const onDragOver = (event: DragEvent) => {
       if (carriesFiles(event)) event.preventDefault();
@@ -20,8 +28,16 @@ export function usePageDrop(importRecipe: (file: File) => void, showToast: (text
       event.preventDefault();
       const files = Array.from(event.dataTransfer?.files ?? []);
       const outcome = classifyDrop(files, insideDropTarget(event.target));
-      if (outcome.kind === 'recipe') importRecipe(outcome.file);
-      else if (outcome.kind === 'toast') showToast(outcome.text);
+      if (outcome.kind === 'leave') return;
+      const route = () => {
+        if (outcome.kind === 'recipe') importRecipe(outcome.file);
+        else showToast(outcome.text);
+      };
+      if (!openSketchKit || !files.some((f) => /\.(json|zip)$/i.test(f.name))) return route();
+      sketchKitAmong(files).then(
+        (kit) => (kit ? openSketchKit(kit) : route()),
+        () => route(),
+      );
     };
     document.addEventListener('dragover', onDragOver);
     document.addEventListener('drop', onDrop);
@@ -29,5 +45,5 @@ export function usePageDrop(importRecipe: (file: File) => void, showToast: (text
       document.removeEventListener('dragover', onDragOver);
       document.removeEventListener('drop', onDrop);
     };
-  }, [importRecipe, showToast]);
+  }, [importRecipe, showToast, openSketchKit]);
 }

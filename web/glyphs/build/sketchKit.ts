@@ -3,8 +3,10 @@ import { buildZip } from '../../kit/zip';
 import type { ManualBearings } from '../spacing';
 import { buildFontFromStudio, type StudioBuildInput } from './studioFont';
 import type { FontMetadata } from './truetype';
+import { SKETCH_KIND } from '../sketchKind';
 
-export const SKETCH_KIND = 'typestead.sketch';
+export { SKETCH_KIND };
+
 const PRODUCT_ADDRESS = 'https://typestead.app';
 const COLUMN = 40;
 

@@ -13,8 +13,8 @@ import { DEFAULT_SPACING, normaliseSpacing, SPACING_DIALS, type SpacingDials, ty
 import type { StudioCheck } from '../checks/validateStudio';
 import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
-import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides } from './designStore';
-import { applyAdjustments, shownToEngine, strokeNames, withAdjustment } from './adjustments';
+import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides, type StrokeAdjustment } from './designStore';
+import { applyAdjustments, applyHandEdit, shownToEngine, strokeNames, withAdjustment, type HandEdit } from './adjustments';
 import { generateLetters, isHandMade, letterStrokes, lettersToGenerate, mergeGenerated } from './regenerate';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
@@ -34,11 +34,21 @@ import { useSourceBinding } from './useSourceBinding';
 import { boundKerning, dialNote } from '../reading/binding';
 import { licenceGate } from '../reading/licence';
 import { measurementSummary } from '../reading/measure';
+import { findingKey, keptName, readHand } from './handReading';
+import { HandFindingsPanel, KEEP_TITLE, KeptList } from './HandFindingsPanel';
+import { AlphabetView } from './AlphabetView';
+import { bearingChange, pairChange, setBearing, setPair, type Side } from './pairsAndBearings';
+import type { ManualBearings } from '../spacing';
+import type { AutoSpacing } from './studioWork';
+import { PROOF_DELAY_MS } from './useProofFace';
 import './glyphEditor.css';
 
 export interface GlyphEditorProps {
   font: UiFont | null;
   onClose(): void;
+  /** A sketch kit dropped elsewhere on the page, to open here. */
+  kitFile?: File | null;
+  onKitTaken?(): void;
 }
 
 type Mode = 'design' | 'sketch' | 'points';
@@ -52,6 +62,15 @@ const MODES: { id: Mode; button: string; title: string }[] = [
 export const REGENERATE_DELAY_MS = 140;
 export const DIAL_ANIMATION_MS = 380;
 export const CHECK_DELAY_MS = 600;
+/** One press of the selection's width and nudge buttons. */
+const WIDTH_STEP = 1.1;
+const NUDGE_STEP = 0.005;
+const NUDGES: [string, number, number, string][] = [
+  ['←', -NUDGE_STEP, 0, 'nudge left'],
+  ['→', NUDGE_STEP, 0, 'nudge right'],
+  ['↑', 0, -NUDGE_STEP, 'nudge up'],
+  ['↓', 0, NUDGE_STEP, 'nudge down'],
+];
 const SAVE_FAILED = 'could not save on this device · storage is full or blocked · export the ttf to keep this work';
 const STROKES_UNREADABLE = 'the saved letters for this typeface could not be read · a copy was kept · new work is not saved over it';
 const LETTERS = supportedLetters();
@@ -71,7 +90,7 @@ function storedTurns(raw: unknown[]): Turn[] {
   );
 }
 
-export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
+export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: GlyphEditorProps) {
   const name = font?.postscriptName || UNBOUND;
   const work = useMemo(() => new StudioWork(), []);
   useEffect(() => () => work.stop(), [work]);
@@ -89,6 +108,11 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   const [family, setFamily] = useState('');
   const [spacing, setSpacing] = useState<SpacingDials>(DEFAULT_SPACING);
   const [overrides, setOverrides] = useState<Overrides>({});
+  const [keep, setKeep] = useState<readonly string[]>([]);
+  const [pairs, setPairs] = useState<Record<string, number>>({});
+  const [metrics, setMetrics] = useState<Record<string, ManualBearings>>({});
+  const [showAlphabet, setShowAlphabet] = useState(false);
+  const [autoSpacing, setAutoSpacing] = useState<AutoSpacing | null>(null);
   const [letter, setLetter] = useState('A');
   const letterNow = useRef('A');
   letterNow.current = letter;
@@ -167,6 +191,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     const shown = letterNow.current;
     const filled = mergeGenerated(d.strokes, d.origin, isHandMade(shown, d.strokes, d.origin) ? {} : generateLetters(p, d.overrides, [shown], boundRef.current), null) ?? { strokes: d.strokes, origin: d.origin };
     setOverrides(d.overrides);
+    setKeep(d.keep);
     setDesign(d);
     setParams(p);
     setShownParams(p);
@@ -174,6 +199,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     setOrigin(filled.origin);
     setFamily(d.family || font?.family || '');
     setSpacing(d.spacing);
+    setPairs(d.pairs);
+    setMetrics(d.metrics);
     setUnreadable(loaded.strokesUnreadable);
     setStatus(loaded.strokesUnreadable ? STROKES_UNREADABLE : null);
     setUndo(emptyUndo());
@@ -225,8 +252,17 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     if (design) save('spacing', spacing);
   }, [spacing, design, save]);
   useEffect(() => {
+    if (design) save('pairs', pairs);
+  }, [pairs, design, save]);
+  useEffect(() => {
+    if (design) save('metrics', metrics);
+  }, [metrics, design, save]);
+  useEffect(() => {
     if (design) save('overrides', overrides);
   }, [overrides, design, save]);
+  useEffect(() => {
+    if (design) save('keep', keep);
+  }, [keep, design, save]);
   useEffect(() => {
     if (failedKinds.size > 0) setStatus(SAVE_FAILED);
     else setStatus((s) => (s === SAVE_FAILED ? null : s));
@@ -312,6 +348,26 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     push(`${dial.label} ${spacingText(key, before[key])} → ${spacingText(key, after[key])}`, () => setSpacing(after), () => setSpacing(before), `spacing:${key}`);
   };
 
+  const changePair = (pair: string, value: number | null) => {
+    const before = pairs;
+    const after = setPair(pairs, pair, value);
+    const { label, key } = pairChange(pair, value);
+    push(label, () => setPairs(after), () => setPairs(before), key);
+  };
+  const changeBearing = (l: string, side: Side, value: number | null) => {
+    const before = metrics;
+    const after = setBearing(metrics, l, side, value);
+    const { label, key } = bearingChange(l, side, value);
+    push(label, () => setMetrics(after), () => setMetrics(before), key);
+  };
+
+  /** Keeps a finding as a choice, or asks again; one undo entry each. */
+  const setKept = (key: string, on: boolean) => {
+    const before = keep;
+    const after = on ? [...keep.filter((k) => k !== key), key] : keep.filter((k) => k !== key);
+    push(`${on ? 'kept' : 'unkept'} ${keptName(key)}`, () => setKeep(after), () => setKeep(before));
+  };
+
   const setLetterStrokes = (l: string, list: Stroke[], o: Origin | undefined) => {
     setStrokes((s) => ({ ...s, [l]: list }));
     setOrigin((prev) => {
@@ -344,28 +400,32 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     const keep = current.filter((_, i) => !indices.includes(i));
     editLetter(`erased ${indices.length} ${indices.length === 1 ? 'stroke' : 'strokes'}`, letter, keep, `erase:${letter}`);
   };
-  const removeSelection = () => {
+  /** Remove, width or nudge on the selected strokes; engine strokes change by adjustments that outlive the dials. */
+  const editSelection = (edit: HandEdit) => {
     if (selection.size === 0) return;
+    const strokeWord = (n: number) => `${n} ${n === 1 ? 'stroke' : 'strokes'}`;
     if (origin[letter] === 'generated') {
-      // Engine strokes go by a hidden adjustment, so they stay gone at every later dial setting.
       const engine = letterStrokes(letter, params, bound);
       const map = shownToEngine(engine.length, overrides[letter]);
       const indices = [...selection].map((k) => map[k]).filter((i) => i !== undefined);
-      const names = strokeNames(engine);
+      const names = indices.map((i) => strokeNames(engine)[i]).join(', ');
+      const change: StrokeAdjustment = edit.kind === 'remove' ? { hidden: true } : edit.kind === 'width' ? { widthScale: edit.scale } : { dx: edit.dx, dy: edit.dy };
       const before = overrides;
-      const after = indices.reduce((o, i) => withAdjustment(o, letter, i, { hidden: true }), overrides);
+      const after = indices.reduce((o, i) => withAdjustment(o, letter, i, change), overrides);
       const show = (o: Overrides) => {
         setOverrides(o);
         setLetterStrokes(letter, applyAdjustments(engine, o[letter]), 'generated');
       };
-      push(`removed ${indices.map((i) => names[i]).join(', ')}`, () => show(after), () => show(before));
-      setSelection(new Set());
-      return;
+      const label = edit.kind === 'remove' ? `removed ${names}` : edit.kind === 'width' ? `width of ${names}` : `nudged ${names}`;
+      push(label, () => show(after), () => show(before), edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
+    } else {
+      const n = strokeWord(selection.size);
+      const label = edit.kind === 'remove' ? `removed ${n}` : edit.kind === 'width' ? `width of ${n}` : `nudged ${n}`;
+      editLetter(label, letter, applyHandEdit(current, selection, edit), edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
     }
-    const keep = current.filter((_, i) => !selection.has(i));
-    editLetter(`removed ${selection.size} ${selection.size === 1 ? 'stroke' : 'strokes'}`, letter, keep);
-    setSelection(new Set());
+    if (edit.kind === 'remove') setSelection(new Set());
   };
+  const removeSelection = () => editSelection({ kind: 'remove' });
 
   // The ref moves at once: two quick presses must undo two entries, not one twice.
   const doUndo = () => {
@@ -453,8 +513,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
   /* Build input, proof face and checks. */
   const drawn = useMemo(() => Object.fromEntries(Object.entries(strokes).filter(([, l]) => l.length > 0)), [strokes]);
   const buildInput = useMemo(
-    () => (Object.keys(drawn).length ? { strokesByLetter: drawn, family: family || font?.family || 'Untitled', params, spacing, pairs: design?.pairs, metrics: design?.metrics } : null),
-    [drawn, family, font?.family, params, spacing, design],
+    () => (Object.keys(drawn).length ? { strokesByLetter: drawn, family: family || font?.family || 'Untitled', params, spacing, pairs, metrics } : null),
+    [drawn, family, font?.family, params, spacing, pairs, metrics],
   );
   const proof = useProofFace(work, buildInput);
   useEffect(() => {
@@ -472,6 +532,20 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     }, CHECK_DELAY_MS);
     return () => clearTimeout(timer);
   }, [work, buildInput]);
+
+  /* What automatic spacing gives, for the alphabet's placeholders: fitted in the worker. */
+  useEffect(() => {
+    if (!showAlphabet || !buildInput) return;
+    const timer = setTimeout(() => {
+      work
+        .run('fit', 'fit', { strokesByLetter: buildInput.strokesByLetter, params: buildInput.params, spacing: buildInput.spacing })
+        .then(setAutoSpacing)
+        .catch((e) => {
+          if (!(e instanceof StaleWork)) setAutoSpacing(null);
+        });
+    }, PROOF_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [work, showAlphabet, buildInput]);
 
   const counts = useMemo(() => {
     const letters = Object.keys(drawn);
@@ -494,8 +568,39 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
     return { note: added.note, earlierInstall };
   };
 
-  const warnings = designWarnings(params);
+  const allWarnings = designWarnings(params);
+  /** A kit opens into this design; the current one is kept in the history first when worth keeping. */
+  const openKit = (file: File) => {
+    const pristine = !family && !Object.values(origin).includes('hand');
+    void reopenKitFile(name, file, pristine ? null : family || font?.family || 'Untitled').then((problem) => {
+      if (problem) setStatus(problem);
+      else setGeneration((g) => g + 1);
+    });
+  };
+  const openKitNow = useRef(openKit);
+  openKitNow.current = openKit;
+  useEffect(() => {
+    if (!kitFile || !design) return;
+    onKitTaken?.();
+    openKitNow.current(kitFile);
+  }, [kitFile, design, onKitTaken]);
+
+  const warnings = allWarnings.filter((w) => !keep.includes(`dial:${w.id}`));
+  const keptWarnings = allWarnings.filter((w) => keep.includes(`dial:${w.id}`));
   const handMade = isHandMade(letter, strokes, origin);
+
+  /* What the hand did: read for a hand-made letter, or any letter while sketching. */
+  const readsHand = handMade || mode === 'sketch';
+  const engineLetter = useMemo(() => (readsHand ? letterStrokes(letter, params, bound) : []), [readsHand, letter, params, bound]);
+  const handDrawn = useMemo(() => Object.fromEntries(Object.entries(strokes).filter(([l, list]) => list.length > 0 && isHandMade(l, strokes, origin))), [strokes, origin]);
+  const findings = useMemo(
+    () => (readsHand ? readHand({ letter, strokes: current, xHeight: params.xHeight, handLetters: handDrawn, engine: engineLetter }) : []),
+    [readsHand, letter, current, params.xHeight, handDrawn, engineLetter],
+  );
+  const openFindings = findings.filter((f) => !keep.includes(findingKey(letter, f.kind)));
+  const keptFindings = findings.filter((f) => keep.includes(findingKey(letter, f.kind)));
+  const marks = useMemo(() => openFindings.flatMap((f) => f.mark ?? []), [openFindings]);
+  const guides = useMemo(() => ({ xHeight: shownParams.xHeight, flagged: new Set(marks.map((m) => m.guide)) }), [shownParams.xHeight, marks]);
 
   return (
     <div
@@ -509,12 +614,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
         // A sketch kit (or its recipe.json) dropped on the editor opens here, not in the library's recipe import.
         e.preventDefault();
         const file = e.dataTransfer.files[0];
-        if (!file) return;
-        const pristine = !family && !Object.values(origin).includes('hand');
-        void reopenKitFile(name, file, pristine ? null : family || font?.family || 'Untitled').then((problem) => {
-          if (problem) setStatus(problem);
-          else setGeneration((g) => g + 1);
-        });
+        if (file) openKit(file);
       }}
     >
       <header className="glyph-editor-head">
@@ -566,6 +666,15 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
                 {m.button}
               </button>
             ))}
+            <button
+              type="button"
+              className={`btn-quiet glyph-alphabet-toggle${showAlphabet ? ' is-on' : ''}`}
+              aria-pressed={showAlphabet}
+              title="The whole alphabet in the proof face: set side bearings and kerning pairs by eye."
+              onClick={() => setShowAlphabet((v) => !v)}
+            >
+              alphabet
+            </button>
           </div>
           {mode === 'sketch' && (
             <div className="glyph-tools" role="group" aria-label="tools">
@@ -638,7 +747,19 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               )}
             </div>
           )}
-          {mode === 'points' ? (
+          {showAlphabet ? (
+            <AlphabetView
+              letters={LETTERS.filter((l) => drawn[l])}
+              faceName={proof.faceName}
+              letter={letter}
+              onPick={setLetter}
+              pairs={pairs}
+              metrics={metrics}
+              auto={autoSpacing}
+              onBearing={changeBearing}
+              onPair={changePair}
+            />
+          ) : mode === 'points' ? (
             <PointEditor letter={letter} strokes={current} xHeight={shownParams.xHeight} onEdit={(label, list) => editLetter(label, letter, list)} />
           ) : (
             <SketchCanvas
@@ -648,7 +769,8 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
               onErase={mode === 'sketch' ? erase : () => undefined}
               brush={brush}
               tool={mode === 'sketch' ? tool : 'select'}
-              guides={{ xHeight: shownParams.xHeight }}
+              guides={guides}
+              marks={marks}
               ghostFont={font ? cssFamily(font) : null}
               selection={selection}
               onSelect={(i) => setSelection(new Set(i))}
@@ -725,15 +847,22 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
                       {w.fix.label}
                     </button>
                   )}
+                  <button type="button" className="btn-quiet" title={KEEP_TITLE} onClick={() => setKept(`dial:${w.id}`, true)}>
+                    keep it
+                  </button>
                 </div>
               ))}
+              <KeptList items={keptWarnings.map((w) => ({ id: w.id, title: w.title }))} onAskAgain={(id) => setKept(`dial:${id}`, false)} />
             </section>
           )}
-          {mode === 'sketch' && (
-            <section className="glyph-hand-panel" data-slot="hand-findings" aria-label="what your hand did">
-              <p className="label">what your hand did</p>
-              <p>{current.length ? 'every rule it bends, you chose' : 'draw, and the rules will read it back to you'}</p>
-            </section>
+          {readsHand && (
+            <HandFindingsPanel
+              hasStrokes={current.length > 0}
+              findings={openFindings}
+              kept={keptFindings}
+              onKeep={(f) => setKept(findingKey(letter, f.kind), true)}
+              onAskAgain={(f) => setKept(findingKey(letter, f.kind), false)}
+            />
           )}
           <div className="glyph-panels" data-slot="studio-panels">
             <TypefacePanel
@@ -791,7 +920,7 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
             input={() => ({
               ...(buildInput ?? { strokesByLetter: {}, family: family || 'Untitled' }),
               overrides,
-              ...(bound ? { kern: { ...boundKerning(bound, (l) => origin[l] === 'generated' && !!bound.font.letters[l]), ...(design?.pairs ?? {}) } } : {}),
+              ...(bound ? { kern: { ...boundKerning(bound, (l) => origin[l] === 'generated' && !!bound.font.letters[l]), ...pairs } } : {}),
             })}
             gate={bound ? () => licenceGate(bound.font, exportName(family, bound.font.family)) : null}
             counts={counts}
@@ -800,6 +929,21 @@ export default function GlyphEditor({ font, onClose }: GlyphEditorProps) {
             uninstall={IN_SHELL ? (p) => uninstallFont(p) : undefined}
           />
           <p className="label">{mode === 'sketch' && selection.size ? `${selection.size} selected · delete removes` : ''}</p>
+          {mode !== 'points' && selection.size > 0 && (
+            <div className="glyph-selection-edits" role="group" aria-label="selected strokes">
+              <button type="button" className="btn-quiet" title="Thinner pen on the selected strokes" onClick={() => editSelection({ kind: 'width', scale: 1 / WIDTH_STEP })}>
+                − thinner
+              </button>
+              <button type="button" className="btn-quiet" title="Heavier pen on the selected strokes" onClick={() => editSelection({ kind: 'width', scale: WIDTH_STEP })}>
+                + heavier
+              </button>
+              {NUDGES.map(([arrow, dx, dy, title]) => (
+                <button key={arrow} type="button" className="btn-quiet" aria-label={title} title={title} onClick={() => editSelection({ kind: 'nudge', dx, dy })}>
+                  {arrow}
+                </button>
+              ))}
+            </div>
+          )}
           <HistoryPanel
             key={`${name}:${generation}`}
             name={name}

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef } from 'react';
 import { needsGeneralOutliner, outlineStroke, type Polygon } from '../outline';
 import { cleanStroke } from '../strokes/clean';
 import type { Stroke, Vec } from '../types';
+import type { FindingMark } from './handReading';
 import { WORK_AREA } from '../types';
 
 export type Tool = 'draw' | 'erase' | 'select';
@@ -27,6 +28,8 @@ export interface SketchCanvasProps {
   ghostFont?: string | null;
   selection: ReadonlySet<number>;
   onSelect(indices: number[]): void;
+  /** Heights a finding talks about, drawn as dashed coral lines with their labels. */
+  marks?: readonly FindingMark[];
 }
 
 const ROUND = 'OCQGScoeq68035';
@@ -102,7 +105,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     frame.current = 0;
     const el = canvas.current;
     if (!el) return;
-    const { strokes, letter, guides, selection, brush, tool, ghostFont } = propsRef.current;
+    const { strokes, letter, guides, selection, brush, tool, ghostFont, marks } = propsRef.current;
     const dpr = window.devicePixelRatio || 1;
     const w = el.clientWidth;
     const h = el.clientHeight;
@@ -206,6 +209,23 @@ export function SketchCanvas(props: SketchCanvasProps) {
       ctx.strokeRect(X(from.x), Y(from.y), (to.x - from.x) * sq.side, (to.y - from.y) * sq.side);
       ctx.setLineDash([]);
     }
+    if (marks?.length) {
+      ctx.save();
+      ctx.setLineDash([6, 4]);
+      ctx.strokeStyle = CORAL;
+      ctx.fillStyle = CORAL;
+      ctx.lineWidth = 1;
+      ctx.textAlign = 'right';
+      ctx.font = '10px "JetBrains Mono", monospace';
+      for (const m of marks) {
+        ctx.beginPath();
+        ctx.moveTo(X(0), Y(m.y));
+        ctx.lineTo(X(1), Y(m.y));
+        ctx.stroke();
+        ctx.fillText(m.label, X(1) - 4, Y(m.y) - 4);
+      }
+      ctx.restore();
+    }
     if (tool === 'erase' && hover.current) {
       ctx.setLineDash([3, 3]);
       ctx.strokeStyle = CORAL;
@@ -221,7 +241,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     if (!frame.current) frame.current = requestAnimationFrame(paint);
   }, [paint]);
 
-  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFont, schedule]);
+  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFont, props.marks, schedule]);
 
   useEffect(() => {
     const el = canvas.current;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Stroke } from '../types';
-import { applyAdjustments, combineAdjustment, shownToEngine, strokeNames, withAdjustment } from './adjustments';
+import { applyAdjustments, applyHandEdit, combineAdjustment, shownToEngine, strokeNames, withAdjustment, type HandEdit } from './adjustments';
 
 const at = (x: number, y: number, role?: Stroke['role'], extra: Partial<Stroke> = {}): Stroke => ({ points: [{ x, y: y - 0.1 }, { x, y: y + 0.1 }], size: 0.05, ...(role ? { role } : {}), ...extra });
 
@@ -42,5 +42,43 @@ describe('stroke adjustments', () => {
     ['hand strokes', [at(0.5, 0.5), at(0.6, 0.5)], ['stroke 1', 'stroke 2']],
   ])('names: %s', (_, strokes, names) => {
     expect(strokeNames(strokes)).toEqual(names);
+  });
+});
+
+describe('hand edits on selected strokes', () => {
+  const pen = (size: number, w?: number): Stroke => ({ points: [{ x: 0.2, y: 0.3, ...(w ? { w } : {}) }, { x: 0.4, y: 0.5 }], size });
+  it.each<[string, Stroke[], number[], HandEdit, Stroke[]]>([
+    ['remove drops the selected', [pen(0.05), pen(0.06), pen(0.07)], [0, 2], { kind: 'remove' }, [pen(0.06)]],
+    ['width scales the pen and point widths of the selected only', [pen(0.05, 0.04), pen(0.06)], [0], { kind: 'width', scale: 1.5 }, [pen(0.075, 0.06), pen(0.06)]],
+    ['width holds the pen to 0.4', [pen(0.3)], [0], { kind: 'width', scale: 2 }, [pen(0.4)]],
+    ['width holds the pen to 0.004', [pen(0.005)], [0], { kind: 'width', scale: 0.5 }, [pen(0.004)]],
+  ])('%s', (_, strokes, selected, edit, want) => {
+    const out = applyHandEdit(strokes, new Set(selected), edit);
+    expect(out.length).toBe(want.length);
+    out.forEach((s, i) => {
+      expect(s.size).toBeCloseTo(want[i].size, 12);
+      s.points.forEach((p, k) => {
+        const w = want[i].points[k].w;
+        if (w === undefined) expect(p.w).toBeUndefined();
+        else expect(p.w).toBeCloseTo(w, 12);
+      });
+    });
+  });
+
+  it('nudge moves every point and the clip, shear line and outline with them', () => {
+    const s: Stroke = {
+      points: [{ x: 0.2, y: 0.3 }],
+      size: 0.05,
+      clip: { top: 0.14 },
+      shear: { k: 0.1, y0: 0.78 },
+      outline: [[{ x: 0.1, y: 0.1, smooth: false, hin: null, hout: { x: 0.2, y: 0.1 } }]],
+    };
+    const [out] = applyHandEdit([s], new Set([0]), { kind: 'nudge', dx: 0.01, dy: -0.02 });
+    expect(out.points[0].x).toBeCloseTo(0.21, 12);
+    expect(out.points[0].y).toBeCloseTo(0.28, 12);
+    expect(out.clip!.top).toBeCloseTo(0.12, 12);
+    expect(out.shear!.y0).toBeCloseTo(0.76, 12);
+    expect(out.outline![0][0].hout).toEqual({ x: expect.closeTo(0.21, 12), y: expect.closeTo(0.08, 12) });
+    expect(out.size).toBe(0.05);
   });
 });

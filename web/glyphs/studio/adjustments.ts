@@ -106,3 +106,24 @@ export function strokeNames(strokes: readonly Stroke[]): string[] {
     return `${place} ${s.role}`;
   });
 }
+
+export type HandEdit = { kind: 'remove' } | { kind: 'width'; scale: number } | { kind: 'nudge'; dx: number; dy: number };
+
+const SIZE_MIN = 0.004;
+const SIZE_MAX = 0.4;
+
+/**
+ * An edit of the selected strokes of a hand-made letter: remove drops them; width multiplies the
+ * pen (held to 0.004…0.4) and each point's own width; nudge shifts every point, and with them any
+ * clip, shear line and outline the stroke carries.
+ */
+export function applyHandEdit(strokes: readonly Stroke[], selected: ReadonlySet<number>, edit: HandEdit): Stroke[] {
+  if (edit.kind === 'remove') return strokes.filter((_, i) => !selected.has(i));
+  return strokes.map((s, i) => {
+    if (!selected.has(i)) return s;
+    if (edit.kind === 'nudge') return adjustStroke(s, { dx: edit.dx, dy: edit.dy });
+    const out = adjustStroke(s, { widthScale: edit.scale });
+    out.size = clamp(out.size, SIZE_MIN, SIZE_MAX);
+    return out;
+  });
+}

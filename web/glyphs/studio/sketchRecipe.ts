@@ -2,7 +2,7 @@
 // strokes are cleaned like any stored strokes; everything else is taken only when well formed.
 import JSZip from 'jszip';
 import { isRecord } from '../../app/storage';
-import { SKETCH_KIND } from '../build/sketchKit';
+import { SKETCH_KIND } from '../sketchKind';
 import { clampParams } from '../letters/params';
 import { normaliseSpacing } from '../spacing';
 import { cleanStrokesByLetter } from '../strokes/clean';

@@ -1,6 +1,7 @@
 // Builds, checks and letters from the dials run here, off the page's thread, so drawing never waits for a font.
 import { buildFontFromStudio, buildSketchedKit, type SketchKitInput } from '../build';
 import { validateStudio } from '../checks/validateStudio';
+import { fitDesign } from '../spacing';
 import { generateLetters } from './regenerate';
 import type { WorkRequest, WorkResponse } from './studioWork';
 
@@ -16,6 +17,12 @@ function run(request: WorkRequest): WorkResponse {
     }
     case 'check':
       return { id: request.id, ok: true, task: 'check', result: validateStudio(request.input.strokesByLetter) };
+    case 'fit': {
+      // Without the manual pairs and bearings: what "automatic" would give.
+      const fit = fitDesign(request.input.strokesByLetter, request.input.params, request.input.spacing);
+      const bearings = Object.fromEntries(Object.entries(fit.fits).map(([l, f]) => [l, { lsb: f.lsb, rsb: f.rsb }]));
+      return { id: request.id, ok: true, task: 'fit', result: { bearings, kern: fit.autoKern } };
+    }
     case 'generate':
       return { id: request.id, ok: true, task: 'generate', result: generateLetters(request.input.params, request.input.overrides, request.input.letters, request.input.source ?? null) };
   }

@@ -3,6 +3,7 @@
 import type { StudioBuildInput, SkippedLetter } from '../build';
 import type { StudioCheck } from '../checks/validateStudio';
 import type { GlyphParams, Stroke } from '../types';
+import type { SpacingDials } from '../spacing';
 import type { Overrides } from './designStore';
 import type { SourceBinding } from '../reading/binding';
 
@@ -10,7 +11,14 @@ export type WorkRequest =
   | { id: number; task: 'font'; input: StudioBuildInput }
   | { id: number; task: 'kit'; input: StudioBuildInput & { overrides?: unknown } }
   | { id: number; task: 'check'; input: { strokesByLetter: StudioBuildInput['strokesByLetter'] } }
-  | { id: number; task: 'generate'; input: { params: GlyphParams; overrides: Overrides; letters: string[]; source?: SourceBinding | null } };
+  | { id: number; task: 'generate'; input: { params: GlyphParams; overrides: Overrides; letters: string[]; source?: SourceBinding | null } }
+  | { id: number; task: 'fit'; input: { strokesByLetter: StudioBuildInput['strokesByLetter']; params: GlyphParams; spacing: SpacingDials } };
+
+/** The automatic spacing of a design: each letter's side bearings and the automatic pairs. */
+export interface AutoSpacing {
+  bearings: Record<string, { lsb: number; rsb: number }>;
+  kern: Record<string, number>;
+}
 
 export interface FontWork {
   bytes: Uint8Array;
@@ -33,10 +41,11 @@ export type WorkResponse =
   | { id: number; ok: true; task: 'kit'; result: KitWork }
   | { id: number; ok: true; task: 'check'; result: StudioCheck }
   | { id: number; ok: true; task: 'generate'; result: Record<string, Stroke[]> }
+  | { id: number; ok: true; task: 'fit'; result: AutoSpacing }
   | { id: number; ok: false; message: string };
 
 type Task = WorkRequest['task'];
-type ResultOf<T extends Task> = T extends 'font' ? FontWork : T extends 'kit' ? KitWork : T extends 'generate' ? Record<string, Stroke[]> : StudioCheck;
+type ResultOf<T extends Task> = T extends 'font' ? FontWork : T extends 'kit' ? KitWork : T extends 'generate' ? Record<string, Stroke[]> : T extends 'fit' ? AutoSpacing : StudioCheck;
 
 /** A late answer to a request that a newer one of the same lane replaced. */
 export class StaleWork extends Error {
