@@ -45,6 +45,8 @@ export interface StudioBuildResult {
   skipped: string[];
   /** Why each was left out. */
   skipReasons: SkippedLetter[];
+  /** The pairs handed to the writer, in font units (those that round to zero are not written). */
+  kerning: KerningPair[];
 }
 
 const DEFAULT_UPM = 1024;
@@ -227,5 +229,6 @@ export function buildFontFromStudio(input: StudioBuildInput): StudioBuildResult 
     glyphCount: built.length,
     skipped: skipReasons.map((r) => r.letter),
     skipReasons,
+    kerning,
   };
 }

@@ -34,6 +34,8 @@ export interface ExportBarProps {
   inShell?: boolean;
   /** The licence verdict for the name being exported; null when the letters are not a typeface's own. */
   gate?: (() => GateResult | null) | null;
+  /** Each font saved by "↗ ttf", once it is downloaded. */
+  onExported?(font: FontWork): void;
 }
 
 type Refusal = Extract<GateResult, { ok: false }>;
@@ -61,7 +63,7 @@ export function idleTitle(c: ExportCounts): string {
   return `${text}.`;
 }
 
-export function ExportBar({ work, input, counts, onRecord, install, uninstall, inShell = IN_SHELL, gate = null }: ExportBarProps) {
+export function ExportBar({ work, input, counts, onRecord, install, uninstall, inShell = IN_SHELL, gate = null, onExported }: ExportBarProps) {
   const [ttf, setTtf] = useState<TtfState>({ phase: 'idle' });
   const [inst, setInst] = useState<InstallState>({ phase: 'idle' });
   const [kit, setKit] = useState<KitState>({ phase: 'idle' });
@@ -102,6 +104,7 @@ export function ExportBar({ work, input, counts, onRecord, install, uninstall, i
     try {
       const font = await work.run('export', 'font', gated);
       saveBlob(new Blob([font.bytes as BlobPart], { type: 'font/ttf' }), font.filename);
+      onExported?.(font);
       const skipped = font.skipped.length;
       setTtf({ phase: 'saved', font, text: `✓ saved · ${font.glyphCount} glyphs${skipped ? ` · ${skipped} not drawn` : ''}` });
       setNote(onRecord({ kind: 'ttf', glyphCount: font.glyphCount, fileName: font.filename }).note ?? null);

@@ -39,7 +39,8 @@ import { HandFindingsPanel, KEEP_TITLE, KeptList } from './HandFindingsPanel';
 import { AlphabetView } from './AlphabetView';
 import { bearingChange, pairChange, setBearing, setPair, type Side } from './pairsAndBearings';
 import type { ManualBearings } from '../spacing';
-import type { AutoSpacing } from './studioWork';
+import type { AutoSpacing, FontWork } from './studioWork';
+import { KerningVerdictLine } from './KerningVerdict';
 import { PROOF_DELAY_MS } from './useProofFace';
 import './glyphEditor.css';
 
@@ -113,6 +114,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   const [metrics, setMetrics] = useState<Record<string, ManualBearings>>({});
   const [showAlphabet, setShowAlphabet] = useState(false);
   const [autoSpacing, setAutoSpacing] = useState<AutoSpacing | null>(null);
+  const [exported, setExported] = useState<FontWork | null>(null);
   const [letter, setLetter] = useState('A');
   const letterNow = useRef('A');
   letterNow.current = letter;
@@ -927,7 +929,9 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
             onRecord={record}
             install={IN_SHELL ? installFontBytes : undefined}
             uninstall={IN_SHELL ? (p) => uninstallFont(p) : undefined}
+            onExported={setExported}
           />
+          {exported && <KerningVerdictLine font={exported} />}
           <p className="label">{mode === 'sketch' && selection.size ? `${selection.size} selected · delete removes` : ''}</p>
           {mode !== 'points' && selection.size > 0 && (
             <div className="glyph-selection-edits" role="group" aria-label="selected strokes">

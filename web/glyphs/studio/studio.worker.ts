@@ -9,7 +9,9 @@ function run(request: WorkRequest): WorkResponse {
   switch (request.task) {
     case 'font': {
       const r = buildFontFromStudio(request.input);
-      return { id: request.id, ok: true, task: 'font', result: { bytes: r.bytes, filename: r.filename, glyphCount: r.glyphCount, skipped: r.skipped, skipReasons: r.skipReasons, family: r.metadata.typographicFamily ?? r.metadata.family } };
+      const kerning = r.kerning.filter((k) => k.value !== 0).map((k): [string, number] => [String.fromCodePoint(k.left, k.right), k.value]);
+      const result = { bytes: r.bytes, filename: r.filename, glyphCount: r.glyphCount, skipped: r.skipped, skipReasons: r.skipReasons, family: r.metadata.typographicFamily ?? r.metadata.family, unitsPerEm: r.metadata.unitsPerEm ?? 1024, kerning };
+      return { id: request.id, ok: true, task: 'font', result };
     }
     case 'kit': {
       const r = buildSketchedKit(request.input as SketchKitInput);

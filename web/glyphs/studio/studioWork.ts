@@ -27,6 +27,9 @@ export interface FontWork {
   skipped: string[];
   skipReasons: SkippedLetter[];
   family: string;
+  unitsPerEm: number;
+  /** Kerned pairs as written: [pair, value in font units]. */
+  kerning: [string, number][];
 }
 export interface KitWork {
   bytes: Uint8Array;
