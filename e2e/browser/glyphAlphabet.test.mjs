@@ -1,5 +1,6 @@
 // The glyph editor's alphabet in Chromium: a side bearing and a kerning pair set by typing, stored,
-// undone by their labels, and found in the exported font by fontTools and hb-shape.
+// undone by their labels, and found in the exported font by fontTools and hb-shape; the page's own
+// measure of the exported kerning says every pair came through.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -38,6 +39,10 @@ test('a bearing and a pair set in the alphabet reach the exported font; back to 
   await download.saveAs(font);
   const upem = unitsPerEm(font);
   assert.equal(Math.round(hbKerning(font, 'AV') * upem), Math.round(-0.04 * upem));
+  // The page measured every kerned pair of the written face with its own text layout.
+  const verdict = editor.locator('.glyph-kerning-verdict[data-phase="done"]');
+  await verdict.waitFor({ timeout: 60000 });
+  assert.match(await verdict.textContent(), /^kerning checked by shaping: all \d+ pairs came through$/);
   const lsb = Number(execFileSync('/usr/bin/python3', ['-c', 'import sys; from fontTools.ttLib import TTFont; print(TTFont(sys.argv[1])["hmtx"]["n"][1])', font]).toString());
   assert.ok(Math.abs(lsb - 0.05 * upem) <= 1, `n's left side bearing ${lsb}`);
 

@@ -27,7 +27,7 @@ test('a kit zip dropped on the page outside the editor opens the editor with the
   await editor.waitFor();
   await until(async () => (await stored(page, 'n')).length === 1, 'the kit brought n back');
   assert.deepEqual(await stored(page, 'n'), drawn);
-  assert.equal(await editor.getByLabel('typeface name').inputValue(), 'Page Drop');
+  await until(async () => (await editor.getByLabel('typeface name').inputValue()) === 'Page Drop', 'the kit named the typeface');
   assert.equal(await page.getByText('only a recipe.json can be dropped here.').count(), 0);
   assert.deepEqual(errors, []);
 });

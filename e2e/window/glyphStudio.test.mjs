@@ -1,5 +1,6 @@
 // The glyph editor in the real window: a preset dialled, the letter n drawn with the real X
-// pointer (xdotool), the font exported and installed; fontconfig lists the family, the library
+// pointer (xdotool) and read back by the findings panel, the alphabet set in the proof face, the
+// font exported and installed; fontconfig lists the family, the library
 // lists it, and after a restart the drawing is still there.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -73,6 +74,11 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
 
   const [drawn] = await shell.waitFor((m) => m.kind === 'drawn' || m.kind === 'error', 60000);
   assert.equal(drawn.kind, 'drawn', `${drawn.message}; clicked ${JSON.stringify(guess)} (window at ${JSON.stringify(origin)}), page saw ${JSON.stringify(hit)} on ${under}`);
+  // The panel read the hand-drawn n back (findings, or its quiet line), and the alphabet set every
+  // letter, the dials' and the hand's, in a registered proof face.
+  assert.ok(drawn.findings && (drawn.findings.length > 0 || drawn.quiet), JSON.stringify(drawn));
+  assert.match(drawn.proofFace ?? '', /^TypesteadStudioProof\d+$/);
+  assert.ok(drawn.alphabetLetters > 100, JSON.stringify(drawn));
   const [saved] = await shell.waitFor((m) => m.kind === 'saved' || m.kind === 'error', 120000);
   assert.equal(saved.kind, 'saved', saved.message);
   const [installed] = await shell.waitFor((m) => m.kind === 'installed' || m.kind === 'error', 90000);

@@ -35,8 +35,10 @@
     button(editor, 'by hand').click();
     await sleep(200);
     button(editor, 'n').click();
-    await sleep(300);
-    button(editor, 'from the dials · start blank').click();
+    // Letters from the dials arrive from the studio's worker.
+    const blank = await until(() => button(editor, 'from the dials · start blank'), 30000);
+    if (!blank) return report({ kind: 'error', message: 'the dials never drew n' });
+    blank.click();
     await sleep(300);
     const canvas = editor.querySelector('canvas.sketch-canvas');
     const box = canvas.getBoundingClientRect();
@@ -59,7 +61,19 @@
     report({ kind: 'calibrated', hit, under: under ? `${under.tagName}.${under.className}` : null });
     const drawn = await until(() => stored().length >= 2 && stored(), 60000);
     if (!drawn) return report({ kind: 'error', message: `drawing never arrived: ${stored().length} strokes; pointer events ${JSON.stringify(seen)}; tool ${[...editor.querySelectorAll('[aria-label="tools"] [aria-pressed="true"]')].map((b) => b.textContent)}` });
-    report({ kind: 'drawn', strokes: drawn.length });
+    // What the hand did is read back beside the canvas; the alphabet sets the drawn letters in the proof face.
+    await sleep(300);
+    const hand = editor.querySelector('[aria-label="what your hand did"]');
+    const findings = hand ? [...hand.querySelectorAll('[data-kind]')].map((f) => f.getAttribute('data-kind')) : null;
+    const quiet = !!hand && hand.textContent.includes('nothing to say · it sits, it reaches, it agrees with the family');
+    button(editor, 'alphabet').click();
+    const alphabet = await until(() => {
+      const set = editor.querySelector('.glyph-alphabet-set');
+      return set && set.getAttribute('data-proof-face') && set;
+    }, 60000);
+    const alphabetLetters = alphabet ? alphabet.querySelectorAll('button').length : 0;
+    button(editor, 'alphabet').click();
+    report({ kind: 'drawn', strokes: drawn.length, findings, quiet, alphabetLetters, proofFace: alphabet?.getAttribute('data-proof-face') ?? null });
     button(editor, '↗ ttf').click();
     const saved = await until(() => [...editor.querySelectorAll('button')].find((b) => b.textContent.startsWith('✓ saved')), 120000);
     if (!saved) return report({ kind: 'error', message: 'the ttf was never saved' });
