@@ -3,7 +3,9 @@
 // engine. Goal: loaded p99 at most twice the reference.
 //
 // The heavy requests are sent from a process of their own, so building and sending megabytes never
-// delays the health samples taken here. The machine may be shared: every figure is the median of
+// delays the health samples taken here; that process and the stand-in provider run at a lower
+// priority (nice 10, as the engine's work threads), so what is measured is the engine's loop, not
+// two cores shared with the load generator. The machine may be shared: every figure is the median of
 // several runs, each run's ratio printed beside it.
 // Usage: node bench/engine-loop.mjs [--quick] [--runs N]
 import { spawn } from 'node:child_process';
@@ -21,6 +23,7 @@ const RUNS = Number(args[args.indexOf('--runs') + 1]) || (QUICK ? 1 : 3);
 const SECONDS = QUICK ? 1.5 : 4;
 const SELF = fileURLToPath(import.meta.url);
 const SERVER = fileURLToPath(new URL('../engine/server.mjs', import.meta.url));
+const PROVIDER = fileURLToPath(new URL('../engine/test/fakes/fakeProvider.mjs', import.meta.url));
 const MB = 1024 * 1024;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -40,6 +43,7 @@ function worstBodies() {
   const model = 'google/gemini-2.5-flash';
   return [
     ['/api/suggest', { brief: 'a calm book cover', library: families, model }],
+    ['/api/suggest#picture', { brief: 'a calm book cover', imageDataUrl: picture(15.5 * MB), library: [], model }],
     ['/api/sketch-refine', { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } }],
     ['/api/student/approved-on-mac', { families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) }],
     ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } }],
@@ -52,6 +56,7 @@ function worstBodies() {
 // The load process: sends each named route's body over and over until its standard input closes,
 // then prints how many answers each route got, by status.
 async function hammer(port, token, routes) {
+  os.setPriority(10);
   const bodies = worstBodies().filter(([p]) => routes.includes(p));
   console.log('ready');
   let stop = false;
@@ -62,7 +67,7 @@ async function hammer(port, token, routes) {
     while (!stop) {
       let outcome;
       try {
-        const r = await fetch(`http://127.0.0.1:${port}${p}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
+        const r = await fetch(`http://127.0.0.1:${port}${p.split('#')[0]}`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body });
         await r.arrayBuffer();
         outcome = String(r.status);
       } catch (err) {
@@ -74,16 +79,23 @@ async function hammer(port, token, routes) {
   console.log(JSON.stringify(counts));
 }
 
+// The engine with a saved key, talking to the stand-in model provider (a process of its own), so
+// pictures and briefs travel all the way upstream as they would for a user.
 async function startEngine() {
+  const provider = spawn('nice', ['-n', '10', process.execPath, PROVIDER, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const providerUrl = (await readline.createInterface({ input: provider.stdout })[Symbol.asyncIterator]().next()).value;
   const port = await freePort();
   const dataDir = await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-bench-loop-'));
   const token = 'bench-loop-token-0123456789';
-  const child = spawn(process.execPath, [SERVER], { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: 'http://127.0.0.1:9', TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
+  const child = spawn(process.execPath, [SERVER], { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: providerUrl, TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
   for (;;) {
     if (await fetch(`http://127.0.0.1:${port}/api/health`).then((r) => r.ok, () => false)) break;
     await sleep(20);
   }
-  return { port, token, stop: () => new Promise((r) => { child.once('exit', r); child.kill('SIGKILL'); }) };
+  const saved = await fetch(`http://127.0.0.1:${port}/api/settings/model-key`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body: JSON.stringify({ key: 'sk-or-v1-0123456789abcdef0123456789abcdef' }) });
+  if (!saved.ok) throw new Error(`the key was not saved: ${saved.status}`);
+  const end = (proc) => new Promise((r) => { proc.once('exit', r); proc.kill('SIGKILL'); });
+  return { port, token, stop: () => Promise.all([end(child), end(provider)]) };
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });

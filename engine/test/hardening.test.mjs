@@ -212,3 +212,17 @@ test('a client that leaves mid-upload costs one short log line, not an error wit
     Object.assign(log, saved);
   }
 });
+
+test('a work thread that runs out of memory costs only its own request', async () => {
+  const engine = await startEngine({ workHeapMb: 16 });
+  try {
+    // Five megabytes of tiny objects need far more than 16 MB of heap once parsed.
+    const library = Array.from({ length: 150000 }, (_, i) => ({ family: `F${i}`, style: 'Regular' }));
+    const heavy = await json(engine, '/api/suggest', { body: { brief: 'x', library, model: 'google/gemini-2.5-flash' } });
+    assert.equal(heavy.status, 500);
+    assert.equal(heavy.body.code, 'internal');
+    const after = await json(engine, '/api/sketch-refine', { body: { letter: 'l', strokes: [{ size: 0.05, points: [{ x: 0.5, y: 0.1 }, { x: 0.5, y: 0.9 }] }], canvasSize: { w: 1, h: 1 } } });
+    assert.equal(after.status, 200);
+    assert.equal(after.body.paths.length, 1);
+  } finally { await engine.close(); }
+});

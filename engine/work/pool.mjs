@@ -9,13 +9,15 @@ import { EngineError } from '../errors.mjs';
 
 const WORKER = new URL('./worker.mjs', import.meta.url);
 
-export function createWorkPool({ size = 2 } = {}) {
+// heapMb caps each thread's heap: a body that needs more ends that thread (its request answers
+// 500) and never the engine.
+export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
   const threads = [];
   let nextId = 1;
   let closed = false;
 
   function spawnThread() {
-    const thread = { worker: new Worker(WORKER), waiting: new Map(), jobs: 0 };
+    const thread = { worker: new Worker(WORKER, { resourceLimits: { maxOldGenerationSizeMb: heapMb } }), waiting: new Map(), jobs: 0 };
     thread.worker.on('message', (msg) => {
       const wait = thread.waiting.get(msg.call);
       if (!wait) return;
@@ -25,6 +27,7 @@ export function createWorkPool({ size = 2 } = {}) {
       else wait.reject(revive(msg.error));
     });
     const gone = (why) => {
+      thread.dead = why;
       const i = threads.indexOf(thread);
       if (i >= 0) threads.splice(i, 1);
       for (const wait of thread.waiting.values()) wait.reject(new Error(`the work thread stopped: ${why}`));
@@ -49,6 +52,7 @@ export function createWorkPool({ size = 2 } = {}) {
   function ask(thread, message, transfer) {
     const call = nextId++;
     return new Promise((resolve, reject) => {
+      if (thread.dead) { reject(new Error(`the work thread stopped: ${thread.dead}`)); return; }
       if (thread.waiting.size === 0) thread.worker.ref();
       thread.waiting.set(call, { resolve, reject });
       thread.worker.postMessage({ ...message, call }, transfer);
