@@ -24,9 +24,9 @@ function loadImage(dataUrl: string): Promise<HTMLImageElement> {
   });
 }
 
-export async function reduceImage(dataUrl: string): Promise<ReducedImage> {
+export async function reduceImage(dataUrl: string, maxSide = MAX_SIDE, quality = 0.82): Promise<ReducedImage> {
   const img = await loadImage(dataUrl);
-  const scale = Math.min(1, MAX_SIDE / Math.max(1, img.naturalWidth, img.naturalHeight));
+  const scale = Math.min(1, maxSide / Math.max(1, img.naturalWidth, img.naturalHeight));
   const width = Math.max(1, Math.round(img.naturalWidth * scale));
   const height = Math.max(1, Math.round(img.naturalHeight * scale));
   const canvas = document.createElement('canvas');
@@ -35,7 +35,7 @@ export async function reduceImage(dataUrl: string): Promise<ReducedImage> {
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new Error('no canvas');
   ctx.drawImage(img, 0, 0, width, height);
-  const encoded = canvas.toDataURL('image/jpeg', 0.82);
+  const encoded = canvas.toDataURL('image/jpeg', quality);
   // A canvas past the browser's limits encodes as "data:," instead of failing.
   if (!/^data:image\/[a-z]+;base64,./.test(encoded)) throw new Error('the picture could not be decoded');
   return { dataUrl: encoded, width, height };

@@ -1,6 +1,6 @@
 // The thread: the student's questions and, beside each other, the guide's and the mentor's answers.
 import type { Step } from './assignments';
-import { VOICES, type ReplyTurn, type Turn, type Voice } from './turns';
+import { VOICES, type MarkSet, type ReplyTurn, type Turn, type Voice } from './turns';
 
 const VOICE_TITLES = { guide: 'the guide', mentor: 'the mentor' } as const;
 
@@ -26,6 +26,27 @@ function VoiceView({ name, voice, step }: { name: 'guide' | 'mentor'; voice: Voi
   );
 }
 
+function MarkedPicture({ marked }: { marked: MarkSet }) {
+  return (
+    <figure className="mentor-marked" data-testid="marked-picture" data-status={marked.status}>
+      {marked.image && (
+        <div className="mentor-marked-frame">
+          <img src={marked.image} alt="your screenshot, marked" />
+          {marked.marks.map((m) => (
+            <span key={`${m.n}-${m.x}-${m.y}`} className="mentor-mark" data-testid="mark" style={{ left: `${m.x * 100}%`, top: `${m.y * 100}%` }} title={m.label}>
+              {m.n}
+            </span>
+          ))}
+        </div>
+      )}
+      <figcaption className="mentor-muted">
+        {marked.status === 'marking' ? 'Marking your picture…' : marked.marks.map((m) => `${m.n}. ${m.label}`).join(' · ')}
+        {marked.note && <span> {marked.note}</span>}
+      </figcaption>
+    </figure>
+  );
+}
+
 export function Conversation({ turns, steps }: { turns: readonly Turn[]; steps: readonly Step[] }) {
   let lastStep = -1;
   return (
@@ -33,12 +54,21 @@ export function Conversation({ turns, steps }: { turns: readonly Turn[]; steps: 
       {turns.map((t) => {
         if (t.role === 'student') {
           lastStep = t.step;
-          return <div key={t.id} className="mentor-turn-student" data-turn="student">{t.text}</div>;
+          const withIt = [t.image && 'your screenshot', t.readState && 'your open document', ...(t.files ?? [])].filter(Boolean);
+          return (
+            <div key={t.id} className="mentor-turn-student" data-turn="student">
+              {t.text}
+              {withIt.length > 0 && <span className="mentor-muted" style={{ display: 'block' }}>with {withIt.join(', ')}</span>}
+            </div>
+          );
         }
         const reply = t as ReplyTurn;
         return (
-          <div key={t.id} className="mentor-voices" data-turn="reply">
-            {VOICES.map((v) => <VoiceView key={v} name={v} voice={reply[v]} step={steps[lastStep]} />)}
+          <div key={t.id} className="mentor-reply" data-turn="reply">
+            <div className="mentor-voices">
+              {VOICES.map((v) => <VoiceView key={v} name={v} voice={reply[v]} step={steps[lastStep]} />)}
+            </div>
+            {reply.marked && <MarkedPicture marked={reply.marked} />}
           </div>
         );
       })}

@@ -8,6 +8,7 @@ import { loadReports, saveReports, withReport, type FileReport } from './handin/
 import { readPdfFonts, readPdfPictures } from './handin/pdfInspect';
 import { readHandIn, Stopped, type FileFacts } from './handin/readHandIn';
 import { summaryOf } from './handin/summary';
+import { useFileDrop } from './useFileDrop';
 
 const VERDICT_WORDS: Record<Verdict, string> = { met: 'ready to hand in', not_met: 'not ready yet', your_call: 'your call', cant_check: "can't check everything" };
 const RESULT_WORDS = { met: 'met', not_met: 'not met', your_call: 'your call', cant_check: "can't check" } as const;
@@ -16,7 +17,6 @@ export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
   const [reports, setReports] = useState<FileReport[]>(() => loadReports(assignment.id));
   const [reading, setReading] = useState<string | null>(null);
   const [progress, setProgress] = useState('');
-  const [over, setOver] = useState(false);
   const [note, setNote] = useState('');
   const controller = useRef<AbortController | null>(null);
 
@@ -26,6 +26,7 @@ export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
     return () => controller.current?.abort();
   }, [assignment.id]);
 
+  const drop = useFileDrop((files) => void check(files));
   const expectations = expectationsOf(assignment.handIn, assignment.workplace);
   if (!expectations) return null;
 
@@ -79,22 +80,7 @@ export function FileCheckPanel({ assignment }: { assignment: Assignment }) {
   return (
     <section className="mentor-card" aria-label="Check my file">
       <h3>Check my file</h3>
-      <div
-        className="mentor-drop"
-        data-over={over}
-        data-testid="file-drop"
-        onDragOver={(e) => {
-          e.preventDefault();
-          setOver(true);
-        }}
-        onDragLeave={() => setOver(false)}
-        onDrop={(e) => {
-          e.preventDefault();
-          e.stopPropagation();
-          setOver(false);
-          void check(Array.from(e.dataTransfer.files));
-        }}
-      >
+      <div className="mentor-drop" data-testid="file-drop" {...drop}>
         <p>When the file you will post is ready, drop it on Check my file. Typestead reads it in this window; nothing is uploaded.</p>
         <label className="btn">
           choose a file

@@ -29,6 +29,11 @@ export function writeJson<T>(key: string, value: T, readsWhole: Guard<unknown> =
   return localStore.writeValue(key, value, readsWhole).ok;
 }
 
+/** A plain flag such as "off", stored as it is. */
+export function writeFlag(key: string, flag: string): boolean {
+  return localStore.writeText(key, flag).ok;
+}
+
 export function removeKey(key: string): void {
   localStore.remove(key);
 }

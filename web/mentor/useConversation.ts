@@ -8,6 +8,10 @@ import { VOICES, cutHistory, historyOf, loadTurns, saveTurns, turnId, type Reply
 import { stepJump } from './steps';
 import { isLeaving, whenLeaving } from './pageLeaving';
 import type { OnMac } from './approvedOnMac';
+import { reduceImage } from '../bridge/capture';
+import { archivedOf, loadArchive, saveArchive, swapIn, withArchived, type Archived } from './archive';
+import { loadFiles, saveFiles, type AttachedFile } from './mentorFiles';
+import { hasNumberedLine, markedStatus, markPicture, MARKED_QUALITY, MARKED_SIDE, MARK_FAILED } from './marks';
 
 const SAVE_EVERY_MS = 1000;
 
@@ -33,6 +37,11 @@ export interface AskContext {
   plan?: unknown;
   /** Approved families found on this Mac. */
   onMac?: readonly OnMac[];
+  /** The screenshot going with the question, when marking is on. */
+  image?: string;
+  marking?: boolean;
+  /** Where the student is, for the archive. */
+  place?: { step: string; done: readonly string[] };
 }
 
 export function useConversation(assignment: Assignment | null, onJump: (index: number) => void) {
@@ -43,6 +52,9 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
   const turnsRef = useRef<Turn[]>([]);
   const inFlight = useRef<AbortController | null>(null);
   const lastSave = useRef(0);
+  const [files, setFilesState] = useState<AttachedFile[]>([]);
+  const filesRef = useRef<AttachedFile[]>([]);
+  const [archive, setArchive] = useState<Archived[]>([]);
 
   const save = useCallback((key: string, list: Turn[]) => {
     if (isLeaving()) return;
@@ -87,11 +99,24 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
     [id],
   );
 
+  const putFiles = useCallback(
+    (next: AttachedFile[]) => {
+      filesRef.current = next;
+      setFilesState(next);
+      if (id && !saveFiles(id, next)) setSaveProblem(SAVE_FAILED);
+    },
+    [id],
+  );
+
   useEffect(() => {
     // A new assignment: what was in flight for the last one stops, and its own turns come back.
     inFlight.current?.abort();
     inFlight.current = null;
     put(id ? loadTurns(id) : []);
+    const stored = id ? loadFiles(id) : [];
+    filesRef.current = stored;
+    setFilesState(stored);
+    setArchive(id ? loadArchive(id) : []);
     setStatus('');
     return () => {
       inFlight.current?.abort();
@@ -101,11 +126,55 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
 
   const streaming = turns.some((t) => t.role === 'reply' && (t.guide.status === 'streaming' || t.mentor.status === 'streaming'));
 
+  // The screenshot is kept small with the reply, marked "marking" while the model looks at it.
+  const mark = useCallback(
+    async (reply: ReplyTurn, image: string, model: string, controller: AbortController): Promise<ReplyTurn> => {
+      const update = (marked: ReplyTurn['marked']) => {
+        const current = turnsRef.current;
+        const at = current.findIndex((t) => t.id === reply.id);
+        if (at < 0) return null;
+        const next = { ...(current[at] as ReplyTurn), marked };
+        const list = current.slice();
+        list[at] = next;
+        put(list);
+        saveNow();
+        return next;
+      };
+      let scaled: string;
+      try {
+        scaled = (await reduceImage(image, MARKED_SIDE, MARKED_QUALITY)).dataUrl;
+      } catch {
+        setStatus(MARK_FAILED);
+        return update({ marks: [], status: 'done', note: MARK_FAILED }) ?? reply;
+      }
+      inFlight.current = controller;
+      update({ image: scaled, marks: [], status: 'marking' });
+      const marked = await markPicture(model, image, reply.guide.text, scaled, controller.signal);
+      if (inFlight.current === controller) inFlight.current = null;
+      if (controller.signal.aborted) return update({ image: scaled, marks: [], status: 'done', note: MARK_FAILED }) ?? reply;
+      setStatus(marked.note === MARK_FAILED ? MARK_FAILED : markedStatus(marked.marks.length));
+      return update(marked) ?? reply;
+    },
+    [put, saveNow],
+  );
+
   const ask = useCallback(
     async (question: string, ctx: AskContext): Promise<ReplyTurn | null> => {
       if (!id || !assignment || !question.trim() || inFlight.current) return null;
       const now = Date.now();
-      const student: StudentTurn = { id: turnId('you', now), role: 'student', text: question.trim(), at: new Date(now).toISOString(), step: ctx.stepIndex, readState: ctx.includeState || undefined };
+      const unsent = filesRef.current.filter((f) => !f.sent);
+      const image = ctx.marking !== false ? ctx.image : undefined;
+      const student: StudentTurn = {
+        id: turnId('you', now),
+        role: 'student',
+        text: question.trim(),
+        at: new Date(now).toISOString(),
+        step: ctx.stepIndex,
+        image: image ? true : undefined,
+        readState: ctx.includeState || undefined,
+        files: unsent.length ? unsent.map((f) => f.name).slice(0, 3) : undefined,
+      };
+      if (unsent.length) putFiles(filesRef.current.map((f) => (f.sent ? f : { ...f, sent: true })));
       const reply: ReplyTurn = {
         id: turnId('reply', now),
         role: 'reply',
@@ -135,7 +204,17 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
       };
       const final = await streamAnswer(reply, {
         signal: controller.signal,
-        body: { assignmentId: id, stepIndex: ctx.stepIndex, model: ctx.model, messages, includeState: ctx.includeState, ...(ctx.plan ? { plan: ctx.plan } : {}), ...(ctx.onMac?.length ? { onMac: ctx.onMac } : {}) },
+        body: {
+          assignmentId: id,
+          stepIndex: ctx.stepIndex,
+          model: ctx.model,
+          messages,
+          includeState: ctx.includeState,
+          ...(ctx.plan ? { plan: ctx.plan } : {}),
+          ...(ctx.onMac?.length ? { onMac: ctx.onMac } : {}),
+          ...(image ? { image } : {}),
+          ...(unsent.length ? { attachments: unsent.map((f) => f.facts) } : {}),
+        },
         onChange(next, finished?: VoiceName) {
           if (controller.signal.aborted && next.guide.status === 'streaming') return;
           const updated = replace(next);
@@ -163,14 +242,51 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
         const jump = stepJump(final.guide.text, assignment.steps.length);
         if (jump !== null) onJump(jump);
       }
+      if (final.guide.status === 'done' && image && hasNumberedLine(final.guide.text) && !controller.signal.aborted) {
+        return mark(final, image, ctx.model, controller);
+      }
       return final;
     },
-    [assignment, id, onJump, put, save, saveNow, saveLater],
+    [assignment, id, mark, onJump, put, putFiles, save, saveNow, saveLater],
+  );
+
+  const attach = useCallback((file: AttachedFile) => {
+    putFiles([...filesRef.current.filter((f) => f.id !== file.id), file].slice(-3));
+  }, [putFiles]);
+  const detach = useCallback((fileId: string) => putFiles(filesRef.current.filter((f) => f.id !== fileId)), [putFiles]);
+
+  /** A new conversation: the current one goes to the archive when the student asked anything. */
+  const startNew = useCallback(
+    (place: { step: string; done: readonly string[] }) => {
+      if (!id || inFlight.current) return;
+      const next = withArchived(archive, archivedOf(turnsRef.current, filesRef.current, place));
+      if (!saveArchive(id, next)) setSaveProblem(SAVE_FAILED);
+      setArchive(next);
+      put([]);
+      saveNow();
+      putFiles([]);
+    },
+    [archive, id, put, putFiles, saveNow],
+  );
+
+  /** Opens an archived conversation in place of the current one, which is archived in its turn. */
+  const openArchived = useCallback(
+    (archivedId: string, place: { step: string; done: readonly string[] }) => {
+      if (!id || inFlight.current) return;
+      const { opened, list } = swapIn(archive, archivedId, archivedOf(turnsRef.current, filesRef.current, place));
+      if (!opened) return;
+      if (!saveArchive(id, list)) setSaveProblem(SAVE_FAILED);
+      setArchive(list);
+      put(opened.turns);
+      saveNow();
+    },
+    [archive, id, put, saveNow],
   );
 
   const stop = useCallback(() => {
     inFlight.current?.abort();
   }, []);
 
-  return { turns, streaming, status, saveProblem, ask, stop };
+  const marking = turns.some((t) => t.role === 'reply' && t.marked?.status === 'marking');
+  return { turns, streaming, marking, status, saveProblem, ask, stop, files, attach, detach, archive, startNew, openArchived };
 }
