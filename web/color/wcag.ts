@@ -3,9 +3,16 @@ import { parseHex, type Rgb } from './hex';
 
 export type ContrastLevel = 'AAA' | 'AA' | 'AA-large' | 'fails';
 
-function linear(c: number): number {
+function linearOf(c: number): number {
   const v = c / 255;
   return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+}
+
+// The 256 channel values of parsed colours, computed once by the same formula.
+const LINEAR = Float64Array.from({ length: 256 }, (_, c) => linearOf(c));
+
+function linear(c: number): number {
+  return Number.isInteger(c) && c >= 0 && c <= 255 ? LINEAR[c] : linearOf(c);
 }
 
 export function relativeLuminance({ r, g, b }: Rgb): number {
