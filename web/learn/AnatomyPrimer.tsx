@@ -1,33 +1,11 @@
 // The anatomy drill: letters drawn in a face with the four lines measured from that face; rounds that
-// mark a line and ask its name, rounds that name a part and ask which description is it, and the em/en sum.
+// mark a line and ask its name, rounds drawn from the other parts that ask which description is it, and
+// the em/en sum.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { ANATOMY_PARTS, emEnAnswer, partNamed, rightAnswer, wrongAnswer, type AnatomyPart } from './anatomyParts';
+import { LINE_PARTS, drillRounds, emEnAnswer, rightAnswer, wrongAnswer, type AnatomyPart, type LinePart } from './anatomyParts';
 
-const LINE_PARTS = ['baseline', 'cap line', 'meanline', 'x-height'] as const;
-type LinePart = (typeof LINE_PARTS)[number];
 const FACES = ['"Instrument Serif", Georgia, serif', '"Inter Tight", system-ui, sans-serif'];
 const WORD = 'Hxgp';
-
-interface Round {
-  part: AnatomyPart;
-  kind: 'marked' | 'named';
-  choices: AnatomyPart[];
-}
-
-function rounds(): Round[] {
-  const lineRounds: Round[] = LINE_PARTS.map((name) => ({
-    part: partNamed(name)!,
-    kind: 'marked',
-    choices: LINE_PARTS.map((n) => partNamed(n)!),
-  }));
-  const others = ANATOMY_PARTS.filter((p) => !(LINE_PARTS as readonly string[]).includes(p.name));
-  const named: Round[] = others.slice(0, 6).map((part, i) => ({
-    part,
-    kind: 'named',
-    choices: [part, others[(i + 7) % others.length], others[(i + 13) % others.length]].sort((a, b) => a.name.localeCompare(b.name)),
-  }));
-  return [...lineRounds, ...named];
-}
 
 /** Draws the word with its measured lines; the asked line, if any, in coral. */
 function drawLetters(canvas: HTMLCanvasElement, face: string, marked: LinePart | null) {
@@ -68,7 +46,7 @@ function drawLetters(canvas: HTMLCanvasElement, face: string, marked: LinePart |
 }
 
 export function AnatomyPrimer() {
-  const all = useMemo(rounds, []);
+  const all = useMemo(() => drillRounds(), []);
   const [index, setIndex] = useState(0);
   const [answer, setAnswer] = useState<{ text: string; right: boolean } | null>(null);
   const [misses, setMisses] = useState(0);

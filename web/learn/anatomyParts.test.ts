@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ANATOMY_PARTS, emEnAnswer, partNamed, rightAnswer, wrongAnswer } from './anatomyParts';
+import { ANATOMY_PARTS, LINE_PARTS, drillRounds, emEnAnswer, partNamed, rightAnswer, wrongAnswer } from './anatomyParts';
 
 describe('the anatomy parts', () => {
   it('are the twenty-five parts of the drill, each with its three texts', () => {
@@ -29,4 +29,46 @@ describe('emEnAnswer', () => {
     [12, 12, 12, 'An en is half of an em.'],
     [12, 12, 4, 'One en is half an em: 12 divided by 2 is 6.'],
   ])('%i pt: em %i, en %i', (size, em, en, text) => expect(emEnAnswer(size, em, en)).toBe(text));
+});
+
+describe('drillRounds', () => {
+  function seeded(seed: number) {
+    let state = seed;
+    return () => {
+      state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+      return state / 2 ** 32;
+    };
+  }
+
+  it('starts on the baseline, asks each line once, then six other parts among three choices', () => {
+    const random = seeded(7);
+    for (let drill = 0; drill < 50; drill++) {
+      const rounds = drillRounds(random);
+      expect(rounds[0].part.name).toBe('baseline');
+      expect(rounds.slice(0, 4).map((r) => r.part.name).sort()).toEqual([...LINE_PARTS].sort());
+      const named = rounds.slice(4);
+      expect(named).toHaveLength(6);
+      expect(new Set(named.map((r) => r.part)).size).toBe(6);
+      for (const round of named) {
+        expect(round.kind).toBe('named');
+        expect(round.choices).toContain(round.part);
+        expect(new Set(round.choices).size).toBe(3);
+        expect(round.choices.some((c) => (LINE_PARTS as readonly string[]).includes(c.name))).toBe(false);
+      }
+    }
+  });
+
+  it('draws from all twenty-five parts over a few drills, and the right choice moves', () => {
+    const random = seeded(11);
+    const asked = new Set<string>();
+    const places = new Set<number>();
+    for (let drill = 0; drill < 20; drill++) {
+      for (const round of drillRounds(random)) {
+        asked.add(round.part.name);
+        if (round.kind === 'named') places.add(round.choices.indexOf(round.part));
+      }
+    }
+    expect(asked.size).toBe(ANATOMY_PARTS.length);
+    expect([...places].sort()).toEqual([0, 1, 2]);
+  });
 });

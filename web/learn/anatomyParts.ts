@@ -64,3 +64,46 @@ export function emEnAnswer(size: number, em: number, en: number): string {
   }
   return en === em ? 'An en is half of an em.' : `One en is half an em: ${size} divided by 2 is ${size / 2}.`;
 }
+
+/** The four lines, marked on the drawn letters; every other part is asked by its description. */
+export const LINE_PARTS = ['baseline', 'cap line', 'meanline', 'x-height'] as const;
+export type LinePart = (typeof LINE_PARTS)[number];
+
+export interface DrillRound {
+  part: AnatomyPart;
+  kind: 'marked' | 'named';
+  choices: AnatomyPart[];
+}
+
+const NAMED_ROUNDS = 6;
+
+/** `count` different items of `items`, in a random order. */
+function draw<T>(items: readonly T[], count: number, random: () => number): T[] {
+  const pool = [...items];
+  for (let i = pool.length - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [pool[i], pool[j]] = [pool[j], pool[i]];
+  }
+  return pool.slice(0, count);
+}
+
+/**
+ * One drill: the four lines marked on the letters (the baseline first, the others in a random
+ * order), then six of the other twenty-one parts drawn at random, each among two others drawn at
+ * random. Every opening draws anew, so over a few drills every part comes up.
+ */
+export function drillRounds(random: () => number = Math.random): DrillRound[] {
+  const lines = LINE_PARTS.map((name) => partNamed(name)!);
+  const lineRounds: DrillRound[] = [lines[0], ...draw(lines.slice(1), 3, random)].map((part) => ({
+    part,
+    kind: 'marked',
+    choices: lines,
+  }));
+  const others = ANATOMY_PARTS.filter((p) => !(LINE_PARTS as readonly string[]).includes(p.name));
+  const named: DrillRound[] = draw(others, NAMED_ROUNDS, random).map((part) => ({
+    part,
+    kind: 'named',
+    choices: draw([part, ...draw(others.filter((p) => p !== part), 2, random)], 3, random),
+  }));
+  return [...lineRounds, ...named];
+}
