@@ -100,13 +100,14 @@ async function startEngine() {
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 
-function healthOnce(port) {
+// A kept-alive socket the engine closed while idle (between windows) is met once; ask again.
+function healthOnce(port, again = true) {
   return new Promise((resolve, reject) => {
     const t = process.hrtime.bigint();
     http.get({ host: '127.0.0.1', port, path: '/api/health', agent }, (res) => {
       res.resume();
       res.on('end', () => resolve(Number(process.hrtime.bigint() - t) / 1e6));
-    }).on('error', reject);
+    }).on('error', (err) => (again && err.code === 'ECONNRESET' ? healthOnce(port, false).then(resolve, reject) : reject(err)));
   });
 }
 
@@ -148,12 +149,15 @@ for (let run = 0; run < RUNS; run++) {
   const engine = await startEngine();
   try {
     await sampleHealth(engine.port, 0.3); // warm-up
-    const alone = await sampleHealth(engine.port, SECONDS);
+    // Each reference is taken just before its loaded window, so a neighbour's load on a shared
+    // machine falls on both sides of the ratio alike.
     // Each route alone first, so the line that breaks the goal names its route.
     for (const p of routes) {
+      const alone = await sampleHealth(engine.port, SECONDS);
       const { loaded, counts } = await under(engine, [p]);
       record(`p99 beside ${p}`, loaded.p99, alone.p99, counts[p]);
     }
+    const alone = await sampleHealth(engine.port, SECONDS);
     const { loaded, counts } = await under(engine, routes);
     record('p50 beside all of them together', loaded.p50, alone.p50, null);
     record('p99 beside all of them together', loaded.p99, alone.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0));

@@ -1,14 +1,25 @@
 // Injected by the start-up benchmark: reports when the page first rendered and when the engine
-// first answered it, on the wall clock the benchmark also reads.
+// first answered it, on the wall clock the benchmark also reads, and the longest time the page's
+// own thread was busy in between (a timer that should fire every 5 ms and did not).
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
   while (!document.getElementById('root')?.firstElementChild) await new Promise((r) => setTimeout(r, 5));
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const rendered = Date.now();
+  let last = performance.now();
+  let stall = 0;
+  const watch = setInterval(() => {
+    const now = performance.now();
+    stall = Math.max(stall, now - last);
+    last = now;
+  }, 5);
   const shell = window.typesteadShell;
   const port = await shell.invoke('engine_port');
   const token = await shell.invoke('engine_token');
   const status = await fetch(`http://127.0.0.1:${port}/api/health`, { headers: { 'x-typestead-token': token } })
     .then((response) => response.status, () => 0);
-  report({ kind: 'started', rendered, health: Date.now(), status });
+  const health = Date.now();
+  clearInterval(watch);
+  stall = Math.max(stall, performance.now() - last);
+  report({ kind: 'started', rendered, health, status, stall: Math.round(stall) });
 })();

@@ -76,7 +76,7 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
         const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
         const helperKiB = helpers.reduce((sum, pid) => sum + residentKiB(pid), 0);
         const marks = Object.fromEntries(lines.filter((m) => m.kind === 'mark').map((m) => [m.mark, m.at - started]));
-        return { render: message.rendered - started, health: message.health - started, marks,
+        return { render: message.rendered - started, health: message.health - started, stall: message.stall, marks,
           shellKiB: residentKiB(child.pid), helperKiB };
       }
       await sleep(10);
@@ -146,7 +146,8 @@ row('launch → first render of the page', shellRender, bareRender, 'ms');
 console.log(`${''.padEnd(44)} goal: ratio at most 1.20`);
 console.log(`start-up, median of ${runs} runs (reference: node server.mjs alone until its health answer)`);
 row('launch → the page\'s first engine answer', shellAnswer, engineHealth, 'ms');
-console.log(`${'first engine answer after first render'.padEnd(44)} ${String(shellAnswer - shellRender).padStart(8)} ms   goal: at most 150 ms`);
+console.log(`${'first engine answer after first render'.padEnd(44)} ${String(median(shell.map((r) => r.health - r.render))).padStart(8)} ms   goal: at most 150 ms`);
+console.log(`${'  of which the page\'s thread was busy, longest'.padEnd(44)} ${String(median(shell.map((r) => r.stall))).padStart(8)} ms`);
 // Where the shell's time goes, as milliseconds after launch (the bare window's GTK start beside it).
 const mark = (name) => median(shell.map((r) => r.marks[name]).filter((v) => v !== undefined));
 console.log('where the time goes: milliseconds after launch, shell beside the bare window');
