@@ -90,3 +90,29 @@ test('sessions: kept apart, renamed, saved as JSON, cleared and deleted; an unse
   await rows.filter({ hasText: 'Second brief about rope' }).waitFor({ state: 'detached' });
   assert.deepEqual(await rows.locator('.link-button').allTextContents(), ['Marble · current']);
 });
+
+test('closing the drawer does not stop an answer; a host that is down and a refused key each get their box', async (t) => {
+  await engineKey(GOOD_KEY);
+  const { page } = await openChat(t);
+  const lastBox = () => page.getByRole('alert').last();
+
+  await control('script', { text: 'An answer that outlives a closed drawer.', tokenChars: 4, delayMs: 150 });
+  await send(page, 'Keep going while I look away');
+  await page.getByTestId('answer-text').last().filter({ hasText: 'An a' }).waitFor();
+  await page.locator('aside[aria-label="Vision"]').getByRole('button', { name: 'close' }).click();
+  await page.waitForTimeout(1200);
+  await page.getByRole('button', { name: /002\s*vision/ }).first().click();
+  await page.getByTestId('answer-text').filter({ hasText: /^An answer that outlives a closed drawer\.$/ }).waitFor();
+  assert.equal(await page.getByText('you stopped this answer').count(), 0);
+
+  await control('script', { status: 504, message: 'Gateway timeout' });
+  await send(page, 'A label for a jar of honey');
+  await lastBox().getByText("the model's host did not answer").waitFor();
+  assert.deepEqual(await lastBox().getByRole('button').allTextContents(), ['try again', 'pick another model', 'Show a name match instead (not AI)']);
+
+  await control('script', { status: 401, message: 'User not found.' });
+  await send(page, 'A label for a jar of jam');
+  await lastBox().getByText('OpenRouter did not accept your key').waitFor();
+  await lastBox().getByRole('button', { name: 'paste a new key' }).click();
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'OpenRouter key');
+});

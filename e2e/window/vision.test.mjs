@@ -71,4 +71,10 @@ test('capture screen and send: the provider receives a JPEG of the app, the answ
   assert.deepEqual(holders, [secrets]);
   assert.ok(!answered.storage.includes(KEY), 'the key is not in page storage');
   assert.ok(!shell.output().includes(KEY), 'the key is not in the shell output');
+
+  // A PDF attached in the window: its page drawn in a worker at 1400 px across, its text in the brief.
+  const [attached] = await shell.waitFor((m) => m.kind === 'pdf-attached' || m.kind === 'failed', 90000);
+  assert.equal(attached.kind, 'pdf-attached', JSON.stringify(attached));
+  assert.deepEqual([attached.type, attached.width, attached.height], ['image/jpeg', 1400, 2163]);
+  assert.equal(attached.brief, '[from poster.pdf]\n[page 1]\nAnatomy of a letter');
 });

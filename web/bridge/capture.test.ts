@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isCaptureCancelled, isCaptureNotGranted } from './capture';
+import { isCaptureCancelled, isCaptureNotGranted, reducedSize } from './capture';
 
 const named = (name: string, message: string) => Object.assign(new Error(message), { name });
 
@@ -16,5 +16,17 @@ describe('capture errors', () => {
   ])('%s → not granted %s, cancelled %s', (error, notGranted, cancelled) => {
     expect(isCaptureNotGranted(error)).toBe(notGranted);
     expect(isCaptureCancelled(error)).toBe(cancelled);
+  });
+});
+
+describe('reducedSize', () => {
+  it.each([
+    ['a wide photo is bounded by its width', [6000, 4000], [1600, 1067]],
+    ['a tall screenshot is bounded by its height', [1400, 12000], [187, 1600]],
+    ['a small picture is never enlarged', [300, 200], [300, 200]],
+    ['a one-pixel-wide strip keeps a pixel', [1, 50000], [1, 1600]],
+  ])('%s', (_, [w, h], expected) => {
+    const size = reducedSize(w, h);
+    expect([size.width, size.height]).toEqual(expected);
   });
 });

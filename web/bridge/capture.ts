@@ -19,16 +19,75 @@ function loadImage(dataUrl: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
     const img = new Image();
     img.onload = () => resolve(img);
-    img.onerror = () => reject(new Error('the picture could not be decoded'));
+    img.onerror = () => reject(new Error(UNDECODABLE));
     img.src = dataUrl;
   });
 }
 
-export async function reduceImage(dataUrl: string, maxSide = MAX_SIDE, quality = 0.82): Promise<ReducedImage> {
+/** The size a picture is brought down to: the longer side at most `maxSide`, never enlarged. */
+export function reducedSize(width: number, height: number, maxSide = MAX_SIDE): { width: number; height: number } {
+  const scale = Math.min(1, maxSide / Math.max(1, width, height));
+  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
+}
+
+const UNDECODABLE = 'the picture could not be decoded';
+
+function blobFromDataUrl(dataUrl: string): Blob | null {
+  const match = /^data:([^;,]*)(;base64)?,/.exec(dataUrl);
+  if (!match || !match[2]) return null;
+  try {
+    const binary = atob(dataUrl.slice(match[0].length));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return new Blob([bytes], { type: match[1] || 'application/octet-stream' });
+  } catch {
+    return null;
+  }
+}
+
+function dataUrlOf(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(new Error(UNDECODABLE));
+    reader.readAsDataURL(blob);
+  });
+}
+
+/**
+ * Decoding, scaling and encoding off the page's thread: the picture is decoded once into a bitmap,
+ * scaled from that bitmap, and encoded by OffscreenCanvas. Null where this browser cannot.
+ */
+async function reduceWithBitmap(blob: Blob, maxSide: number, quality: number): Promise<ReducedImage | null> {
+  if (typeof createImageBitmap !== 'function' || typeof OffscreenCanvas === 'undefined') return null;
+  let full: ImageBitmap;
+  try {
+    full = await createImageBitmap(blob);
+  } catch {
+    return null;
+  }
+  try {
+    const { width, height } = reducedSize(full.width, full.height, maxSide);
+    const scaled = width === full.width && height === full.height ? full : await createImageBitmap(full, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high' });
+    const canvas = new OffscreenCanvas(width, height);
+    const ctx = canvas.getContext('2d');
+    if (!ctx) return null;
+    // A browser that ignores the resize options still gets the right size here.
+    ctx.drawImage(scaled, 0, 0, width, height);
+    if (scaled !== full) scaled.close();
+    const encoded = await canvas.convertToBlob({ type: 'image/jpeg', quality });
+    // A canvas past the browser's limits encodes nothing instead of failing.
+    if (!encoded.size) throw new Error(UNDECODABLE);
+    return { dataUrl: await dataUrlOf(encoded), width, height };
+  } finally {
+    full.close();
+  }
+}
+
+/** The same with an image element and a canvas, for browsers without bitmaps or OffscreenCanvas. */
+async function reduceWithCanvas(dataUrl: string, maxSide: number, quality: number): Promise<ReducedImage> {
   const img = await loadImage(dataUrl);
-  const scale = Math.min(1, maxSide / Math.max(1, img.naturalWidth, img.naturalHeight));
-  const width = Math.max(1, Math.round(img.naturalWidth * scale));
-  const height = Math.max(1, Math.round(img.naturalHeight * scale));
+  const { width, height } = reducedSize(img.naturalWidth, img.naturalHeight, maxSide);
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
@@ -37,19 +96,31 @@ export async function reduceImage(dataUrl: string, maxSide = MAX_SIDE, quality =
   ctx.drawImage(img, 0, 0, width, height);
   const encoded = canvas.toDataURL('image/jpeg', quality);
   // A canvas past the browser's limits encodes as "data:," instead of failing.
-  if (!/^data:image\/[a-z]+;base64,./.test(encoded)) throw new Error('the picture could not be decoded');
+  if (!/^data:image\/[a-z]+;base64,./.test(encoded)) throw new Error(UNDECODABLE);
   return { dataUrl: encoded, width, height };
+}
+
+async function reduceBlob(blob: Blob, dataUrl: () => Promise<string>, maxSide = MAX_SIDE, quality = 0.82): Promise<ReducedImage> {
+  const reduced = await reduceWithBitmap(blob, maxSide, quality);
+  return reduced ?? reduceWithCanvas(await dataUrl(), maxSide, quality);
+}
+
+/** A picture as a JPEG data URL with no side over `maxSide`. */
+export async function reduceImage(dataUrl: string, maxSide = MAX_SIDE, quality = 0.82): Promise<ReducedImage> {
+  const blob = blobFromDataUrl(dataUrl);
+  return blob ? reduceBlob(blob, async () => dataUrl, maxSide, quality) : reduceWithCanvas(dataUrl, maxSide, quality);
 }
 
 export async function readImageFile(file: File): Promise<ReducedImage> {
   if (!file.type.startsWith('image/')) throw new Error('that is not a picture');
-  const dataUrl = await new Promise<string>((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(new Error('the picture could not be read'));
-    reader.readAsDataURL(file);
-  });
-  return reduceImage(dataUrl);
+  return reduceBlob(file, () =>
+    new Promise<string>((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(String(reader.result));
+      reader.onerror = () => reject(new Error('the picture could not be read'));
+      reader.readAsDataURL(file);
+    }),
+  );
 }
 
 async function captureInBrowser(delaySeconds: number): Promise<string> {

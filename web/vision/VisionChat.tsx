@@ -8,7 +8,7 @@ import { ModelStatusLine } from '../ai/ModelStatusLine';
 import { nameMatch } from '../ai/nameMatch';
 import { chooseSlotA, chooseSlotB, isLocalModel, type Model } from '../ai/models';
 import { useModelSettings } from '../ai/useModelSettings';
-import { NAME_MATCH_TITLE, type FailureAction } from '../ai/failures';
+import type { FailureAction } from '../ai/failures';
 import type { Intent } from '../ai/suggest';
 import { useFrame } from '../app/frameContext';
 import { OPENROUTER_CREDITS_URL } from '../app/settings';
@@ -20,7 +20,7 @@ import type { UiFont } from '../library/uiFont';
 import { recordAction } from '../telemetry/actions';
 import { runAnswer, type PaneKey } from './answerRunner';
 import { applyAttachments, filesFrom, readAttachments } from './attachments';
-import { AnswerView, type AnswerContext } from './AnswerView';
+import type { AnswerContext } from './AnswerView';
 import { EXAMPLE_BRIEFS, STUCK_BRIEF, WHAT_FONT_BRIEF, withColorContext, type PresetBrief } from './briefs';
 import { COMPARE_KEY, DISPLAY_KEY, INTENT_KEY, MODEL_B_KEY, MODEL_CHOSEN_KEY, MODEL_KEY, readChatSettings, writeChatSetting, type Display } from './chatSettings';
 import type { AgentMessage, ChatMessage, Pane, UserMessage } from './chatTypes';
@@ -30,10 +30,10 @@ import { readInbox } from './chatInbox';
 import { readDraft, writeDraft } from './drafts';
 import { Questionnaire } from './Questionnaire';
 import { isComplete, questionnaireBrief, questionnaireDisplay, shareLink, type QuestionnaireAnswers } from './questionnaire';
-import { ShareLink } from './ShareLink';
 import { WordmarkBriefing } from './WordmarkBriefing';
 import { wordmarkBrief, wordmarkDisplay, type WordmarkAnswers } from './wordmark';
 import { HistoryPanel } from './HistoryPanel';
+import { ThreadMessage, type ThreadBase } from './ThreadMessage';
 import { SessionStore } from './sessions';
 import { checkSlot } from './slotCheck';
 import { saveThread } from './saveThread';
@@ -402,19 +402,15 @@ export function VisionChat() {
     frame.pickTypeface(font, chosenPick?.hints ?? null, recommendations);
   }
 
-  const context = (message: AgentMessage, pane: PaneKey): AnswerContext => {
-    const user = nearestUser(session.messages, message.id);
-    return {
-      models,
-      library: fonts,
-      display,
-      busy,
-      localCanRun,
-      sample: user?.headline || user?.displayText || user?.text || 'the shape of language',
-      onAction: (action) => onAction(message, pane, action),
-      onPick: pickFont,
-    };
-  };
+  // The thread's messages are memoised: they get the same shared parts and callbacks on every
+  // paint, so a streaming answer repaints itself alone.
+  const threadBase = useMemo<ThreadBase>(() => ({ models, library: fonts, display, busy, localCanRun }), [models, fonts, display, busy, localCanRun]);
+  const latest = useRef({ onAction, pickFont, pickOne: (font: UiFont) => frame.pickTypeface(font) });
+  latest.current = { onAction, pickFont, pickOne: (font: UiFont) => frame.pickTypeface(font) };
+  const stableAction = useCallback((m: AgentMessage, pane: PaneKey, action: FailureAction) => latest.current.onAction(m, pane, action), []);
+  const stablePick = useCallback<AnswerContext['onPick']>((font, all) => latest.current.pickFont(font, all), []);
+  const stablePickOne = useCallback((font: UiFont) => latest.current.pickOne(font), []);
+  let lastUser: UserMessage | undefined;
 
   const noModels = settings.loaded && !models.length;
   const empty = session.messages.length === 0;
@@ -647,67 +643,21 @@ export function VisionChat() {
             </button>
           </div>
         )}
-        {session.messages.map((m) =>
-          m.role === 'user' ? (
-            <div key={m.id} className="msg msg-user">
-              <p className="label">you</p>
-              {m.imageDataUrl ? <img className="msg-image" src={m.imageDataUrl} alt="your picture" /> : m.imageOmitted && <p className="label">moodboard image · not kept in history</p>}
-              {m.color && (
-                <p className="label">
-                  <span className="swatch" style={{ background: m.color }} /> {m.color} · from the color lab
-                </p>
-              )}
-              <p>{m.displayText || m.text || '(image only)'}</p>
-            </div>
-          ) : (
-            <div key={m.id} className="msg msg-agent" data-testid="agent-message">
-              {m.compare ? (
-                <>
-                  <div className="pane" data-pane="a">
-                    <AnswerView answer={m.compare.a} model={m.compare.a.model} ctx={context(m, 'a')} />
-                  </div>
-                  <hr className="pane-divider" />
-                  <div className="pane" data-pane="b">
-                    <AnswerView answer={m.compare.b} model={m.compare.b.model} ctx={context(m, 'b')} />
-                  </div>
-                  {!m.nameMatch &&
-                    [m.compare.a, m.compare.b].every((pane) => pane.error && !pane.streaming && !pane.text && !pane.picks?.length) && (
-                      <button type="button" className="btn-quiet" title={NAME_MATCH_TITLE} onClick={() => onAction(m, 'a', 'show_name_match')}>
-                        Show a name match instead (not AI)
-                      </button>
-                    )}
-                </>
-              ) : (
-                <AnswerView answer={m} ctx={context(m, 'single')} />
-              )}
-              {shared?.agentId === m.id && !m.streaming && (m.picks?.length ?? 0) > 0 && <ShareLink link={shareLink(shared.answers)} />}
-              {m.nameMatch && (
-                <div className="name-match">
-                  <p className="label">
-                    <span className="badge">Not AI</span> · name match from your library
-                  </p>
-                  {m.nameMatch.picks.length ? (
-                    <>
-                      <p>Fonts in your library whose names share words with your brief. No model read your brief, so there is no reasoning behind these.</p>
-                      {m.nameMatch.picks.map((p) => {
-                        const font = fonts.find((f) => f.id === p.id);
-                        return (
-                          <button key={p.id} type="button" className="pick-card" disabled={!font} onClick={() => font && frame.pickTypeface(font)}>
-                            <span className="pick-family">{p.family}</span>
-                            <span className="label">{p.style}</span>
-                            <span className="pick-reason">{p.reason}</span>
-                          </button>
-                        );
-                      })}
-                    </>
-                  ) : (
-                    <p>No font names in your library share words with your brief.</p>
-                  )}
-                </div>
-              )}
-            </div>
-          ),
-        )}
+        {session.messages.map((m) => {
+          if (m.role === 'user') lastUser = m;
+          return (
+            <ThreadMessage
+              key={m.id}
+              m={m}
+              user={m.role === 'agent' ? lastUser : undefined}
+              base={threadBase}
+              share={shared?.agentId === m.id ? shareLink(shared.answers) : null}
+              onAction={stableAction}
+              onPick={stablePick}
+              onPickOne={stablePickOne}
+            />
+          );
+        })}
         <div ref={threadEnd} />
       </div>
 

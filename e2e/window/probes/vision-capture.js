@@ -17,6 +17,28 @@
     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, value);
     field.dispatchEvent(new Event('input', { bubbles: true }));
   };
+  // One 11 x 17 in page (792 x 1224 pt) with a line of text, cross-reference offsets computed.
+  function tallPagePdf() {
+    const stream = 'BT /F1 24 Tf 72 1100 Td (Anatomy of a letter) Tj ET';
+    const objects = [
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 1224] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+      `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`,
+      '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    ];
+    let pdf = '%PDF-1.4\n';
+    const offsets = [];
+    objects.forEach((body, i) => {
+      offsets.push(pdf.length);
+      pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    });
+    const xref = pdf.length;
+    pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+    for (const o of offsets) pdf += `${String(o).padStart(10, '0')} 00000 n \n`;
+    pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+    return new TextEncoder().encode(pdf);
+  }
   const fail = (step) => report({ kind: 'failed', step, text: document.querySelector('aside[aria-label="Vision"]')?.innerText ?? '' });
   try {
     await until(() => document.querySelector('[data-coach="vision"]'), 20000);
@@ -57,6 +79,19 @@
     }, 30000);
     if (!done) return fail('answer');
     report({ kind: 'answered', samples, storage: JSON.stringify({ ...localStorage }), answer: answer()?.textContent ?? '' });
+
+    // A PDF chosen with "+ file": its first page is drawn as a picture off the page's thread and attached.
+    const input = drawer.querySelector('input[data-testid="file-input"]');
+    const files = new DataTransfer();
+    files.items.add(new File([tallPagePdf()], 'poster.pdf', { type: 'application/pdf' }));
+    input.files = files.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    if (!(await until(() => drawer.querySelector('[data-testid="image-chip"] img'), 60000))) return fail('pdf picture');
+    const src = drawer.querySelector('[data-testid="image-chip"] img').getAttribute('src') ?? '';
+    const picture = new Image();
+    picture.src = src;
+    await picture.decode();
+    report({ kind: 'pdf-attached', type: src.slice(5, src.indexOf(';')), width: picture.naturalWidth, height: picture.naturalHeight, brief: drawer.querySelector('textarea[aria-label="your brief"]').value });
   } catch (error) {
     report({ kind: 'failed', step: 'exception', error: String(error) });
   }

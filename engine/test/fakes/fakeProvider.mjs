@@ -26,7 +26,8 @@
 //   POST /__fake/default  plan: the answer for requests with no scripted plan
 //   POST /__fake/key      {status, body}: the key check's answer
 //   POST /__fake/models   {ids:[…], status?}: the model list, or an error status for it
-//   GET  /__fake/requests {requests:[{method, url, headers, body, at, closed}]}: the request log
+//   GET  /__fake/requests {requests:[{method, url, headers, body, at, closed, written}]}: the request
+//                         log; written holds when each token was written (epoch ms, fractional)
 //   POST /__fake/reset    back to the defaults, queue and log emptied
 //
 // A plan (every field optional):
@@ -123,7 +124,7 @@ export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = '
     return true;
   }
 
-  async function streamAnswer(res, plan, body) {
+  async function streamAnswer(res, plan, body, entry) {
     const model = plan.served ?? body?.model ?? 'unknown';
     const tokens = tokensOf(plan);
     const frame = (json) => `data: ${JSON.stringify(json)}\n\n`;
@@ -136,6 +137,7 @@ export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = '
       if (plan.cutAfter !== undefined && i >= plan.cutAfter) break;
       if (i > 0 && plan.delayMs) await sleep(plan.delayMs);
       await writeOut(res, frame({ id: 'fake-1', object: 'chat.completion.chunk', model, choices: [{ index: 0, delta: { content: tokens[i] } }] }), plan);
+      entry.written.push(performance.timeOrigin + performance.now());
     }
     if (plan.cutAfter !== undefined) {
       if (plan.cutMidLine) {
@@ -171,7 +173,7 @@ export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = '
       sendJson(res, 200, { id: 'fake-1', object: 'chat.completion', model, choices: [{ index: 0, message: { role: 'assistant', content: text }, finish_reason: plan.finish ?? 'stop' }], usage: plan.usage ?? { prompt_tokens: 10, completion_tokens: 1 } });
       return;
     }
-    await streamAnswer(res, plan, entry.body);
+    await streamAnswer(res, plan, entry.body, entry);
   }
 
   async function control(req, res, name, body) {
@@ -197,7 +199,7 @@ export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = '
     const pathname = new URL(req.url, 'http://fake').pathname;
     try {
       if (pathname.startsWith('/__fake/')) { await control(req, res, pathname.slice(8), body); return; }
-      const entry = { method: req.method, url: req.url, headers: req.headers, body, at: Date.now(), closed: null };
+      const entry = { method: req.method, url: req.url, headers: req.headers, body, at: Date.now(), closed: null, written: [] };
       requests.push(entry);
       res.on('close', () => { entry.closed = Date.now(); });
       if (mode === 'openrouter' && pathname.endsWith('/key') && req.method === 'GET') {
