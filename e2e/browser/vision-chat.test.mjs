@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
+import { engineRecords } from './page.mjs';
 import { GOOD_KEY, chatRequests, control, engineKey, openChat, reloadChat, send } from './visionPage.mjs';
 
 test('compare: both answers stream at once, and a failing side leaves the other whole', async (t) => {
@@ -105,6 +106,18 @@ test('closing the drawer does not stop an answer; a host that is down and a refu
   await page.getByTestId('answer-text').filter({ hasText: /^An answer that outlives a closed drawer\.$/ }).waitFor();
   assert.equal(await page.getByText('you stopped this answer').count(), 0);
 
+  // A new brief started while an answer streams: the answer still lands in its own session.
+  await control('script', { text: 'Written into the session that asked.', tokenChars: 4, delayMs: 150 });
+  await send(page, 'The session that asks');
+  await page.getByTestId('answer-text').last().filter({ hasText: 'Writ' }).waitFor();
+  await page.getByRole('button', { name: '+ new' }).click();
+  await page.getByText("Tell me what you're designing.").waitFor();
+  await page.waitForTimeout(1500);
+  assert.equal(await page.getByTestId('answer-text').count(), 0, 'nothing written into the new session');
+  await page.getByRole('button', { name: '↺ history' }).click();
+  await page.getByRole('region', { name: 'Past briefs' }).getByRole('button', { name: 'Keep going while I look away' }).click();
+  await page.getByTestId('answer-text').filter({ hasText: /^Written into the session that asked\.$/ }).waitFor();
+
   await control('script', { status: 504, message: 'Gateway timeout' });
   await send(page, 'A label for a jar of honey');
   await lastBox().getByText("the model's host did not answer").waitFor();
@@ -115,4 +128,42 @@ test('closing the drawer does not stop an answer; a host that is down and a refu
   await lastBox().getByText('OpenRouter did not accept your key').waitFor();
   await lastBox().getByRole('button', { name: 'paste a new key' }).click();
   await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'OpenRouter key');
+});
+
+test('the wordmark briefing: the provider gets the exact brief; the usage event carries the feeling, never the word', async (t) => {
+  await engineKey(GOOD_KEY);
+  const { page } = await openChat(t);
+  await page.getByRole('button', { name: 'make a wordmark instead →' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Wordmark briefing' });
+  const word = dialog.getByLabel('the word');
+  await word.fill('QUAYSIDE NIGHT MARKET 2026 EXTRA');
+  assert.equal(await word.inputValue(), 'QUAYSIDE NIGHT MARKET 20', 'at most 24 characters');
+  await word.fill('Quayside');
+  await word.press('Enter');
+  await dialog.getByRole('button', { name: /^storefront sign/ }).click();
+  await dialog.getByRole('button', { name: /^vintage/ }).click();
+  await dialog.getByLabel('anything else').fill('painted gold leaf on glass');
+  await dialog.getByRole('button', { name: '↗ run the brief' }).click();
+  await page.getByText('A vintage wordmark for "Quayside", on a storefront sign. Reference: painted gold leaf on glass.').waitFor();
+  await page.getByTestId('answer-text').filter({ hasText: 'Hello there.' }).waitFor();
+
+  const body = (await chatRequests()).at(-1).body;
+  const user = body.messages.filter((m) => m.role === 'user').at(-1);
+  const text = typeof user.content === 'string' ? user.content : user.content.find((p) => p.type === 'text').text;
+  const brief = [
+    'This is a WORDMARK brief. The word: "Quayside".',
+    'Medium: a storefront sign. Outdoor, weathered, durable across time and light.',
+    'Feeling: vintage. Heritage letterforms, warm patina, the way old shop signs settle into place.',
+    'Reference: painted gold leaf on glass.',
+    '',
+    "Pick three typefaces (from the user's library if possible, otherwise name an outside-library typeface and explain).",
+  ].join('\n');
+  assert.ok(text.includes(brief), text);
+
+  const events = () => engineRecords('events.jsonl').filter((e) => e.kind === 'wordmark-submit');
+  for (let i = 0; i < 30 && !events().length; i++) await page.waitForTimeout(100);
+  assert.equal(events().at(-1)?.detail, 'vintage');
+  assert.ok(!JSON.stringify(engineRecords('events.jsonl')).includes('Quayside'), 'the word stays out of usage events');
+  const local = await page.evaluate(() => Object.values(localStorage).join(' '));
+  assert.ok(local.includes('Quayside · vintage'), 'the local action log keeps the word');
 });
