@@ -109,8 +109,8 @@ async function measureStudio(context) {
 
 async function measureBlank(context) {
   const page = await context.newPage();
-  await page.addInitScript(installProbe);
   await page.setContent(BLANK);
+  await page.evaluate(installProbe);
   const box = await page.locator('#c').boundingBox();
   const square = { x: box.x + box.width * 0.2, y: box.y + box.height * 0.1, width: box.height * 0.8, height: box.height * 0.8 };
   const samples = [];

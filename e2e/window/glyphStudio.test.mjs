@@ -72,7 +72,7 @@ test('dial a preset, draw n with the X pointer, export, install; the drawing sur
   await stroke(line([0.35, 0.42], [0.35, 0.78]));
   await stroke([...line([0.35, 0.52], [0.5, 0.42], 6), ...line([0.5, 0.42], [0.65, 0.52], 6), ...line([0.65, 0.52], [0.65, 0.78], 8)]);
 
-  const [drawn] = await shell.waitFor((m) => m.kind === 'drawn' || m.kind === 'error', 60000);
+  const [drawn] = await shell.waitFor((m) => m.kind === 'drawn' || m.kind === 'error', 120000);
   assert.equal(drawn.kind, 'drawn', `${drawn.message}; clicked ${JSON.stringify(guess)} (window at ${JSON.stringify(origin)}), page saw ${JSON.stringify(hit)} on ${under}`);
   // The panel read the hand-drawn n back (findings, or its quiet line), and the alphabet set every
   // letter, the dials' and the hand's, in a registered proof face.

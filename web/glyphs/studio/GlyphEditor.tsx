@@ -574,9 +574,14 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   /** A kit opens into this design; the current one is kept in the history first when worth keeping. */
   const openKit = (file: File) => {
     const pristine = !family && !Object.values(origin).includes('hand');
+    // Until the reopened design is loaded, nothing on screen is written back: a late answer (letters
+    // from the dials, say) must not land on the kit's stored letters.
+    loadedFor.current = null;
     void reopenKitFile(name, file, pristine ? null : family || font?.family || 'Untitled').then((problem) => {
-      if (problem) setStatus(problem);
-      else setGeneration((g) => g + 1);
+      if (problem) {
+        loadedFor.current = name;
+        setStatus(problem);
+      } else setGeneration((g) => g + 1);
     });
   };
   const openKitNow = useRef(openKit);
