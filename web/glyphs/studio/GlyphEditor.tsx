@@ -535,13 +535,16 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     return () => clearTimeout(timer);
   }, [work, buildInput]);
 
+  const buildInputNow = useRef(buildInput);
+  buildInputNow.current = buildInput;
   /* What automatic spacing gives, for the alphabet's placeholders: fitted in the worker. */
   useEffect(() => {
     if (!showAlphabet || !buildInput) return;
     const timer = setTimeout(() => {
       work
         .run('fit', 'fit', { strokesByLetter: buildInput.strokesByLetter, params: buildInput.params, spacing: buildInput.spacing })
-        .then(setAutoSpacing)
+        // A fit of letters that have changed since is not shown.
+        .then((fit) => buildInputNow.current === buildInput && setAutoSpacing(fit))
         .catch((e) => {
           if (!(e instanceof StaleWork)) setAutoSpacing(null);
         });
