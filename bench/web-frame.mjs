@@ -6,23 +6,16 @@
 //   search          one keystroke in the library search → the narrowed list painted
 //   scroll          frames longer than 25 ms while the fonts list scrolls
 //   heap            JavaScript heap after garbage collection
-import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
-import { extname, join } from 'node:path';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { spawnSync } from 'node:child_process';
 import { WEB, launchChromium } from '../e2e/browser/harness.mjs';
 import { installFakeShell } from '../e2e/browser/fakeShell.mjs';
+import { buildPage, heapUsed, serve } from './pages.mjs';
 
 const FACES = 20000;
 const RUNS = 5;
 const require = createRequire(join(WEB, 'package.json'));
-
-function buildPage() {
-  const r = spawnSync(join(WEB, 'node_modules', '.bin', 'vite'), ['build', '--logLevel', 'warn'], { cwd: WEB, stdio: 'inherit' });
-  if (r.status !== 0) throw new Error('the page did not build');
-  return join(WEB, 'dist');
-}
 
 // The floor: a page with React mounting one element, built by the same Vite.
 async function buildBlankPage() {
@@ -38,32 +31,6 @@ async function buildBlankPage() {
   const react = (await import(require.resolve('@vitejs/plugin-react'))).default;
   await build({ root, logLevel: 'warn', plugins: [react()], build: { outDir: join(root, 'dist'), emptyOutDir: true } });
   return join(root, 'dist');
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.woff': 'font/woff', '.ttf': 'font/ttf' };
-
-function serve(dir) {
-  return new Promise((resolve) => {
-    const server = createServer((req, res) => {
-      const path = join(dir, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-      const file = existsSync(path) && statSync(path).isFile() ? path : join(dir, 'index.html');
-      if (req.url.startsWith('/api/')) {
-        res.writeHead(404, { 'content-type': 'application/json' }).end('{"error":"not_found"}');
-        return;
-      }
-      res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      res.end(readFileSync(file));
-    });
-    server.listen(0, '127.0.0.1', () => resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() }));
-  });
-}
-
-async function heapUsed(page) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-  await cdp.detach();
-  return usedSize;
 }
 
 /** Runs in the page: scrolls an element (or the window) for two seconds, counting frames over 25 ms. */

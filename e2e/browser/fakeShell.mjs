@@ -3,8 +3,9 @@
 // deep links and the engine client talking to the real engine with its token.
 
 /**
- * Runs in the page. `setup` is serialisable: engine address, records (or `syntheticFaces`, a count
- * of made-up faces answered as JSON text the way the bridge delivers it), files and launch links.
+ * Runs in the page. `setup` is serialisable: engine address, records (and/or `syntheticFaces`, a
+ * count of made-up faces answered as JSON text the way the bridge delivers it, before the records),
+ * files and launch links.
  */
 export function installFakeShell(setup) {
   const calls = [];
@@ -55,7 +56,7 @@ export function installFakeShell(setup) {
         case 'engine_token':
           return setup.token;
         case 'scan_fonts':
-          if (setup.syntheticFaces) return JSON.parse((syntheticJson ??= synthetic(setup.syntheticFaces)));
+          if (setup.syntheticFaces) return [...JSON.parse((syntheticJson ??= synthetic(setup.syntheticFaces))), ...(records ?? [])];
           return records;
         case 'start_watching':
           return null;
