@@ -48,13 +48,34 @@ test('a bound face is read, seeds the dials, and the assistant answers', { skip:
   assert.match(await changed.locator('.glyph-chip').first().textContent(), /^weight \d+\.\d% em → \d+\.\d% em$/);
   assert.match(await changed.locator('.glyph-changed-weight').textContent(), /has no weight axis, so this weight is grown from its letters/);
 
+  // "much bolder" closes the counters: the legibility report says so in the conversation, once.
+  const legibility = editor.getByLabel('legibility');
+  await legibility.locator('.glyph-finding.is-risk[data-id="counter"]').waitFor({ timeout: 30_000 });
+  const closing = /^coach · For body text at 10 pt: The white inside the n is now narrower than its stem/;
+  const saidClosing = async () => (await assistant.locator('.glyph-turn.is-assistant').allTextContents()).filter((t) => closing.test(t)).length;
+  await page.waitForFunction(() => [...document.querySelectorAll('.glyph-turn')].some((t) => t.textContent.includes('The white inside the n')));
+
   await panel.getByRole('button', { name: /^back to .* as drawn$/ }).click();
   await page.waitForFunction((w) => Number(document.querySelector('input[aria-label="weight"]').value) === w, seeded);
   const said = await assistant.locator('.glyph-turn.is-assistant').allTextContents();
-  assert.equal(said.length, 4);
   assert.match(said[0], /^coach · Starting from LiberationSerif-Regular's own letters\. The dials edit them: /);
   assert.match(said[1], /^coach · Measured from its outlines: /);
   assert.match(said[2], /^craft rules · /);
-  assert.equal(said[3], 'coach · Back to LiberationSerif-Regular as drawn: every dial where the typeface reads.');
+  assert.equal(said.at(-1), 'coach · Back to LiberationSerif-Regular as drawn: every dial where the typeface reads.');
+  assert.equal(await saidClosing(), 1);
+
+  // Back at the face as drawn the risk is gone; a heavier weight brings it back and it is said again, then not for a nudge.
+  await legibility.locator('.glyph-finding[data-id="counter"]').waitFor({ state: 'detached', timeout: 30_000 });
+  await editor.getByLabel('weight', { exact: true }).fill('0.24');
+  await legibility.locator('.glyph-finding.is-risk[data-id="counter"]').waitFor({ timeout: 30_000 });
+  await page.waitForFunction((n) => [...document.querySelectorAll('.glyph-turn')].filter((t) => t.textContent.includes('The white inside the n')).length > n, 1);
+  await editor.getByLabel('weight', { exact: true }).fill('0.23');
+  await page.waitForTimeout(1200);
+  assert.equal(await saidClosing(), 2);
+
+  // A sign: the report speaks of capital height and the letters' proportions.
+  await legibility.getByLabel('legibility for').selectOption('sign');
+  await legibility.locator('.glyph-finding[data-id="sign-height"]').waitFor();
+  assert.match(await legibility.locator('.glyph-finding[data-id="sign-stroke"]').textContent(), /The I's stroke is \d+% of its height/);
   assert.deepEqual(errors, []);
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { contextFindings } from './contextFindings';
+import { contextFindings, SOURCES } from './contextFindings';
 
 const m = { capH: 0.64, xh: 0.36, thin: 0.03 };
 
@@ -23,7 +23,7 @@ describe('size findings for the use context', () => {
 
   it('reads a 72 pt poster with 0.64 em capitals to about 19 ft, short of 20 ft', () => {
     expect(contextFindings(m, { kind: 'poster', pt: 72, feet: 20, caps: false })).toEqual([
-      { id: 'poster-distance', level: 'risk', text: "At 72 pt the capitals are 0.64 in tall: readable to about 19 ft, short of 20 ft. Each inch of capital height reads about 30 ft (the sign industry's average)." },
+      { id: 'poster-distance', level: 'risk', source: SOURCES.ussc, text: "At 72 pt the capitals are 0.64 in tall: readable to about 19 ft, short of 20 ft. Each inch of capital height reads about 30 ft (the sign industry's average)." },
     ]);
     expect(contextFindings(m, { kind: 'poster', pt: 144, feet: 20, caps: true })[0].level).toBe('ok');
   });

@@ -31,7 +31,9 @@ import { createDesignAssistant, type DesignAssistant, type Turn } from '../assis
 import { AssistantPanel } from './AssistantPanel';
 import { exportName, TypefacePanel } from './TypefacePanel';
 import { useSourceBinding } from './useSourceBinding';
-import { boundKerning, dialNote } from '../reading/binding';
+import { LegibilityPanel } from './LegibilityPanel';
+import { MEASURED_LETTERS } from '../legibility/measures';
+import { boundKerning, boundLetter, dialNote } from '../reading/binding';
 import { licenceGate } from '../reading/licence';
 import { measurementSummary } from '../reading/measure';
 import { findingKey, keptName, readHand } from './handReading';
@@ -573,6 +575,30 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     return { note: added.note, earlierInstall };
   };
 
+  /* The legibility report compares the letters with the typeface as drawn (or its drawn weight). */
+  const sourceLetters = useMemo(() => {
+    if (!bound) return null;
+    const from = bound.drawn ?? bound;
+    const out: Record<string, Stroke[]> = {};
+    for (const l of MEASURED_LETTERS) {
+      const drawnLetter = boundLetter({ font: from.font, seed: from.seed, variable: false }, l, from.seed);
+      if (drawnLetter) out[l] = drawnLetter;
+    }
+    return out;
+  }, [bound]);
+  const legibilityOptions = useMemo(
+    () =>
+      bound
+        ? {
+            family: bound.drawn ? `${bound.font.family} at weight ${Math.round(bound.drawn.wght)}` : bound.font.family,
+            fitDelta: spacing.sidebearing - DEFAULT_SPACING.sidebearing,
+            slant: params.slant,
+            addedSlant: params.slant - bound.seed.slant,
+          }
+        : { slant: params.slant },
+    [bound, spacing.sidebearing, params.slant],
+  );
+
   const allWarnings = designWarnings(params);
   /** A kit opens into this design; the current one is kept in the history first when worth keeping. */
   const openKit = (file: File) => {
@@ -894,6 +920,15 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
               }}
             />
             {assistant && <AssistantPanel assistant={assistant} />}
+            <LegibilityPanel
+              letters={strokes}
+              sourceLetters={sourceLetters}
+              params={params}
+              spacing={spacing}
+              options={legibilityOptions}
+              sourceKey={bound ? `${bound.font.family}|${bound.drawn?.wght ?? ''}` : ''}
+              onSay={(text) => assistant?.say(text)}
+            />
           </div>
           {checks === 'unavailable' && <p className="label">checks unavailable</p>}
           {checks && checks !== 'unavailable' && (
