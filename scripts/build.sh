@@ -28,6 +28,9 @@ staging=build/bundle.staging
 rm -rf "$staging"
 mkdir -p "$staging/resources" "$staging/icons"
 cp build/typestead-student "$staging/"
+# The manifest names the bundle's version; an update checks it against the signed version.
+version=$(sed -n 's/^project(typestead_student VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+printf '{"version":"%s"}\n' "$version" > "$staging/manifest.json"
 # Sidecars that exist in this build (the screen-capture tool joins the bundle once it is built).
 for tool in screencapture typestead-fm; do
   [ -x "build/$tool" ] && cp "build/$tool" "$staging/"

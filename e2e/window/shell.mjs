@@ -24,15 +24,16 @@ export function cleanEnv(extra = {}) {
 
 // `closedStreams` starts the shell with standard input, output and error closed, as some
 // launchers do.
-// `prepare(home)` runs before the launch. `home` reuses a home folder, for a restart.
-export async function launchShell({ probe, args = [], env = {}, closedStreams = false, prepare = async () => {}, home: givenHome = null }) {
+// `prepare(home)` runs before the launch. `home` reuses a home folder, for a restart. `program`
+// launches a copy of the test bundle installed elsewhere.
+export async function launchShell({ probe, args = [], env = {}, closedStreams = false, prepare = async () => {}, home: givenHome = null, program: shellProgram = appPath }) {
   const home = givenHome ?? (await mkdtemp(join(tmpdir(), 'typestead-window-')));
   const reportFile = join(home, 'page-report.jsonl');
   await mkdir(join(home, '.local', 'share', 'fonts'), { recursive: true });
   await prepare(home);
   const [program, programArgs] = closedStreams
-    ? ['sh', ['-c', 'exec 0<&- 1>&- 2>&-; exec "$0" "$@"', appPath, ...args]]
-    : [appPath, args];
+    ? ['sh', ['-c', 'exec 0<&- 1>&- 2>&-; exec "$0" "$@"', shellProgram, ...args]]
+    : [shellProgram, args];
   const child = spawn(program, programArgs, {
     env: cleanEnv({
       HOME: home,

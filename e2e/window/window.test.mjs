@@ -192,6 +192,25 @@ test('restart re-executes the program with a fresh engine and leaves no engine b
   assert.deepEqual(shell.enginePids(), []);
 });
 
+test('the colour lab says where the swatches were saved only once the shell has saved them', async (t) => {
+  // A downloads folder configured the XDG way, already holding a file of the same name.
+  const shell = await launch(t, {
+    probe: 'color-ase.js',
+    prepare: async (home) => {
+      mkdirSync(join(home, '.config'), { recursive: true });
+      mkdirSync(join(home, 'Downloads'), { recursive: true });
+      await writeFile(join(home, '.config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+      await writeFile(join(home, 'Downloads', 'Typestead swatches.ase'), 'the student\'s own swatches');
+    },
+  });
+  const [outcome] = await shell.waitFor((m) => m.kind === 'status' || m.kind === 'error');
+  assert.equal(outcome.text, 'Saved to Downloads: Typestead swatches (1).ase', JSON.stringify(outcome));
+  const saved = await readFile(join(shell.home, 'Downloads', 'Typestead swatches (1).ase'));
+  assert.equal(saved.subarray(0, 4).toString('latin1'), 'ASEF');
+  assert.equal(await readFile(join(shell.home, 'Downloads', 'Typestead swatches.ase'), 'utf8'), 'the student\'s own swatches');
+  await shell.quit();
+});
+
 test('a page replaced by an inline document is brought back to the app', async (t) => {
   const shell = await launch(t, { probe: 'leave-app.js' });
   const [left] = await shell.waitFor((m) => m.kind === 'leaving');

@@ -29,4 +29,29 @@ std::filesystem::path free_download_path(const std::filesystem::path& folder, st
   }
 }
 
+namespace {
+
+// The path without dot segments or a trailing separator.
+std::filesystem::path plain_folder(const std::filesystem::path& folder) {
+  auto plain = folder.lexically_normal();
+  if (!plain.has_filename() && plain != plain.root_path()) plain = plain.parent_path();
+  return plain;
+}
+
+}  // namespace
+
+std::string download_folder_label(const std::filesystem::path& folder, const std::filesystem::path& downloads,
+                                  const std::filesystem::path& home) {
+  const auto plain = plain_folder(folder);
+  if (!downloads.empty() && plain == plain_folder(downloads) && plain.has_filename()) {
+    return plain.filename().string();
+  }
+  if (!home.empty()) {
+    const auto inside = plain.lexically_relative(plain_folder(home));
+    if (inside == ".") return "~";
+    if (!inside.empty() && *inside.begin() != "..") return "~/" + inside.string();
+  }
+  return plain.string();
+}
+
 }  // namespace typestead

@@ -17,4 +17,9 @@ std::string safe_download_name(std::string_view suggested);
 std::filesystem::path free_download_path(const std::filesystem::path& folder, std::string_view name,
                                          const std::function<bool(const std::filesystem::path&)>& exists);
 
+// How the page names the folder a file was saved in: "Downloads" (the folder's own name) for the
+// downloads folder, "~/…" inside the home folder, else the whole path.
+std::string download_folder_label(const std::filesystem::path& folder, const std::filesystem::path& downloads,
+                                  const std::filesystem::path& home);
+
 }  // namespace typestead

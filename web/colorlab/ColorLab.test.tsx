@@ -1,11 +1,16 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { tuningStore } from '../stage/tuningStore';
 import ColorLab from './ColorLab';
 
 const saved: { blob: Blob; name: string }[] = [];
-vi.mock('../app/saveBlob', () => ({ saveBlob: (blob: Blob, name: string) => saved.push({ blob, name }) }));
+vi.mock('../app/saveBlob', () => ({
+  saveBlobReported: (blob: Blob, name: string) => {
+    saved.push({ blob, name });
+    return Promise.resolve(null);
+  },
+}));
 
 function open(onClose = vi.fn(), onPairType = vi.fn()) {
   render(<ColorLab onClose={onClose} onPairType={onPairType} />);
@@ -80,7 +85,8 @@ describe('the colour lab', () => {
     expect(saved.map((s) => s.name)).toEqual(['Typestead swatches.ase']);
     const bytes = new Uint8Array(await saved[0].blob.arrayBuffer());
     expect(bytes.length).toBe(12 + 6 + (2 + 2 * 11 + 4 + 12 + 2));
-    expect(screen.getByRole('status').textContent).toBe('Saved to Downloads: Typestead swatches.ase');
+    // Outside the shell the browser alone knows where the file went.
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved to Downloads: Typestead swatches.ase'));
   });
 
   it('moves to a related colour, shows the gray note for a gray, and hands the colour to the chat', () => {

@@ -3,7 +3,8 @@
 // ink the hero, become a swatch, leave as an .ase file, or go to the vision chat.
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { HexColorPicker } from 'react-colorful';
-import { saveBlob } from '../app/saveBlob';
+import { saveBlobReported } from '../app/saveBlob';
+import { IN_SHELL } from '../bridge/shell';
 import { useFrame } from '../app/frameContext';
 import { modalKeys } from '../app/modalKeys';
 import type { OverlayProps } from '../app/surfaces';
@@ -23,6 +24,7 @@ import {
   HEX_HINT,
   PROOF_SIZES,
   SWATCH_FILE,
+  aseSavedText,
   grayNote,
   hexFieldInvalid,
   proofNote,
@@ -117,9 +119,13 @@ export default function ColorLab({ onClose, onPairType }: OverlayProps & { onPai
 
   const downloadAse = () => {
     const bytes = writeAse(tuning.swatches);
-    saveBlob(new Blob([bytes as BlobPart], { type: 'application/octet-stream' }), SWATCH_FILE);
+    const saving = saveBlobReported(new Blob([bytes as BlobPart], { type: 'application/octet-stream' }), SWATCH_FILE);
     recordAction('color-ase-export', String(tuning.swatches.length));
-    say(`Saved to Downloads: ${SWATCH_FILE}`);
+    if (IN_SHELL) say(`Saving ${SWATCH_FILE}…`);
+    void saving.then((outcome) => {
+      const text = aseSavedText(outcome, IN_SHELL);
+      if (text) say(text);
+    });
   };
 
   return (

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { hexFieldInvalid, proofNote, proofSample, proofVerdict, proofWord } from './labTexts';
+import { aseSavedText, hexFieldInvalid, proofNote, proofSample, proofVerdict, proofWord } from './labTexts';
 
 describe('proofVerdict', () => {
   it.each([
@@ -43,5 +43,20 @@ describe('proof texts', () => {
     ['zzzzzz', false, true],
   ])('hex field %s', (text, parses, invalid) => {
     expect(hexFieldInvalid(text, parses)).toBe(invalid);
+  });
+});
+
+describe('aseSavedText', () => {
+  it.each([
+    ['a browser download', null, false, 'Saved to Downloads: Typestead swatches.ase'],
+    ['no word from the shell', null, true, null],
+    ['saved under a free name', { saved: true, file: 'Typestead swatches (1).ase', folder: 'Downloads' }, true,
+      'Saved to Downloads: Typestead swatches (1).ase'],
+    ['saved in the home folder', { saved: true, file: 'Typestead swatches.ase', folder: '~' }, true, 'Saved to ~: Typestead swatches.ase'],
+    ['a failure that ends in a stop', { saved: false, error: 'Permission denied.' }, true,
+      'Typestead swatches.ase was not saved: Permission denied.'],
+    ['a failure without words', { saved: false, error: '' }, true, 'Typestead swatches.ase was not saved.'],
+  ] as const)('%s', (_, outcome, inShell, text) => {
+    expect(aseSavedText(outcome, inShell)).toBe(text);
   });
 });

@@ -1,5 +1,6 @@
 // The colour lab's sentences that depend on what is picked and measured.
 import { displayRatio, textVerdict } from '../color/wcag';
+import type { SaveOutcome } from '../app/saveBlob';
 
 export const PROOF_SIZES = [48, 24, 14, 10] as const;
 export type ProofSize = (typeof PROOF_SIZES)[number];
@@ -55,6 +56,18 @@ export function hexFieldInvalid(text: string, parses: boolean): boolean {
 }
 
 export const SWATCH_FILE = 'Typestead swatches.ase';
+
+/**
+ * The status after saving the swatches. In the shell it names the file the shell really wrote (it
+ * may be "… (1).ase") once the shell reports it, or the failure; with no report, nothing. In a
+ * browser, which keeps the outcome to itself, the file goes to its downloads.
+ */
+export function aseSavedText(outcome: SaveOutcome | null, inShell: boolean): string | null {
+  if (!outcome) return inShell ? null : `Saved to Downloads: ${SWATCH_FILE}`;
+  if (outcome.saved) return `Saved to ${outcome.folder}: ${outcome.file}`;
+  const reason = outcome.error.replace(/[\s.]+$/, '');
+  return reason ? `${SWATCH_FILE} was not saved: ${reason}.` : `${SWATCH_FILE} was not saved.`;
+}
 
 export function grayNote(hex: string): string {
   return `${hex} is a gray: it has no hue, so every turn of the wheel lands on the same gray. Add some saturation in the picker to see its relationships.`;

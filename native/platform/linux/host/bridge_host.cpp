@@ -1,5 +1,6 @@
 #include "platform/linux/host/bridge_host.h"
 
+#include <atomic>
 #include <memory>
 
 #include "shell/bridge_request.h"
@@ -42,15 +43,54 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
-struct MainThreadWork {
-  std::weak_ptr<BridgeHost*> host;
-  std::function<void(BridgeHost&)> work;
-};
-
 void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
   JSCValue* value = jsc_value_new_string(context, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
+}
+
+// Runs `work` on the main thread later; safe from any thread. An idle source on the main context
+// runs only when the main thread iterates it. Invoking the context directly would run the work
+// right here on the caller's thread whenever the main loop is not running, as it is not while the
+// app closes.
+void post_to_main_thread(std::function<void()> work) {
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+}
+
+// One call's reply held until it is answered, once.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() { answer(bridge_reply_text(false, json_string("the shell stopped before answering"))); }
+  void answer(std::string text) {
+    WebKitScriptMessageReply* reply = reply_.exchange(nullptr);
+    if (!reply) return;
+    post_to_main_thread([reply, context = context_, text = std::move(text)] {
+      return_text(reply, context, text);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+
+ private:
+  std::atomic<WebKitScriptMessageReply*> reply_;
+  JSCContext* context_;
+};
+
+LaterReply reply_later(WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto pending = std::make_shared<PendingReply>(reply, context);
+  return [pending](BridgeAnswer outcome) { pending->answer(bridge_reply_text(outcome.ok, outcome.json)); };
 }
 
 }  // namespace
@@ -105,8 +145,12 @@ std::optional<std::string> BridgeHost::answer(JSCValue* message, WebKitScriptMes
       }
       return run_command(request->command, request->args_json);
     case BridgeCallKind::deep_links_current: outcome = facilities_.deep_links_current(); break;
-    case BridgeCallKind::updater_check: outcome = facilities_.updater_check(); break;
-    case BridgeCallKind::updater_install: outcome = facilities_.updater_install(); break;
+    case BridgeCallKind::updater_check:
+      facilities_.updater_check(reply_later(reply, jsc_value_get_context(message)));
+      return std::nullopt;
+    case BridgeCallKind::updater_install:
+      facilities_.updater_install(reply_later(reply, jsc_value_get_context(message)));
+      return std::nullopt;
     case BridgeCallKind::restart: outcome = facilities_.restart(); break;
   }
   return bridge_reply_text(outcome.ok, outcome.json);
@@ -142,21 +186,9 @@ void BridgeHost::emit(std::string event, std::string payload_json) {
 }
 
 void BridgeHost::on_main_thread(std::function<void(BridgeHost&)> work) {
-  // An idle source on the main context runs only when the main thread iterates it. Invoking the
-  // context directly would run the work right here on the caller's thread whenever the main loop
-  // is not running, as it is not while the app closes.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        auto* pending = static_cast<MainThreadWork*>(data);
-        if (auto host = pending->host.lock()) pending->work(**host);
-        return G_SOURCE_REMOVE;
-      },
-      new MainThreadWork{self_, std::move(work)}, [](gpointer data) { delete static_cast<MainThreadWork*>(data); });
-  g_source_attach(source, nullptr);
-  g_source_unref(source);
+  post_to_main_thread([host = std::weak_ptr<BridgeHost*>(self_), work = std::move(work)] {
+    if (auto alive = host.lock()) work(**alive);
+  });
 }
 
 void BridgeHost::deliver_deep_links(const std::vector<std::string>& urls) {

@@ -18,11 +18,16 @@ namespace typestead {
 
 using CommandRunner = std::function<BridgeAnswer(std::string_view name, std::string_view args_json)>;
 
-// What the page reaches besides the command table: deep links, the updater and restart.
+// Answers a call later, from any thread; the answer reaches the page on the main thread. A reply
+// dropped without an answer tells the page the shell stopped before answering.
+using LaterReply = std::function<void(BridgeAnswer)>;
+
+// What the page reaches besides the command table: deep links, the updater and restart. The
+// updater's calls take network and disk time, so they answer later.
 struct ShellFacilities {
   std::function<BridgeAnswer()> deep_links_current;
-  std::function<BridgeAnswer()> updater_check;
-  std::function<BridgeAnswer()> updater_install;
+  std::function<void(LaterReply)> updater_check;
+  std::function<void(LaterReply)> updater_install;
   std::function<BridgeAnswer()> restart;
 };
 

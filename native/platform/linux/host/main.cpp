@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@
 #include "shell/engine_supervisor.h"
 #include "platform/linux/host/display_loss.h"
 #include "platform/linux/host/shell_app.h"
+#include "platform/app_paths.h"
+#include "shell/update/bundle_swap.h"
 #ifdef TYPESTEAD_TEST_HOOKS
 #include "platform/linux/host/test_hook.h"
 #endif
@@ -59,8 +63,26 @@ struct EngineStart {
   }
 };
 
+// The update feed and its signing key are build settings; a build without a feed answers every
+// check with a plain "no update feed". The test program alone may take them from its environment
+// (with a certificate authority of its own) so a test can serve releases from a loopback server.
+typestead::update::UpdaterSettings update_settings() {
+  typestead::update::UpdaterSettings settings;
+  settings.feed_url = TYPESTEAD_UPDATE_FEED_URL;
+  settings.public_key = TYPESTEAD_UPDATE_PUBLIC_KEY;
+#ifdef TYPESTEAD_TEST_HOOKS
+  const auto from_env = [](const char* name, std::string& into) {
+    if (const char* value = std::getenv(name); value && *value) into = value;
+  };
+  from_env("TYPESTEAD_TEST_UPDATE_FEED_URL", settings.feed_url);
+  from_env("TYPESTEAD_TEST_UPDATE_PUBLIC_KEY", settings.public_key);
+  from_env("TYPESTEAD_TEST_UPDATE_CA_FILE", settings.fetch.ca_file);
+#endif
+  return settings;
+}
+
 // The command table, the engine and the Exit path, plugged into the shell.
-typestead::ShellHooks shell_hooks() {
+typestead::ShellHooks shell_hooks(std::filesystem::path bundle) {
   auto context = std::make_shared<typestead::CommandContext>();
   auto engine_start = std::make_shared<EngineStart>();
   typestead::ShellHooks hooks;
@@ -87,6 +109,8 @@ typestead::ShellHooks shell_hooks() {
       bridge.open_gate();
     });
   };
+  hooks.update_settings = update_settings();
+  hooks.bundle = std::move(bundle);
 #ifdef TYPESTEAD_TEST_HOOKS
   hooks.extend_page = typestead::install_test_hook;
   hooks.mark = mark;
@@ -136,24 +160,42 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The bundle folder is named now: once an update has swapped folders, the running program's own
+  // file lives on in the previous bundle, and a restart must start the bundle's program instead.
+  std::filesystem::path bundle;
+  if (auto self = typestead::platform::executable_path()) bundle = self->parent_path();
+
   int status = 0;
   bool restart = false;
+  bool updated = false;
   {
-    typestead::ShellApp app(mode, shell_hooks());
+    typestead::ShellApp app(mode, shell_hooks(bundle));
     typestead::on_display_loss([&app] { app.run_exit_path(); });
     status = app.run(static_cast<int>(args.size()), args.data());
     restart = app.restart_requested();
+    updated = app.update_installed();
     typestead::on_display_loss(nullptr);
   }
 
   if (restart) {
-    // The Exit path has run (the engine is stopped); start afresh as the same program.
-    std::string self = "/proc/self/exe";
+    // The Exit path has run (the engine is stopped); start afresh as the same program, or after an
+    // update as the new program in the bundle folder.
     std::vector<char*> again{argv[0]};
     if (mode == typestead::ContentMode::development) again.push_back(const_cast<char*>("--dev"));
     again.push_back(nullptr);
-    execv(self.c_str(), again.data());
-    std::fprintf(stderr, "[typestead] restart failed: %s\n", std::strerror(errno));
+    const std::string program =
+        updated ? (bundle / typestead::update::kProgramName).string() : std::string("/proc/self/exe");
+    execv(program.c_str(), again.data());
+    std::fprintf(stderr, "[typestead] restart into %s failed: %s\n", program.c_str(), std::strerror(errno));
+    if (updated) {
+      // The new program cannot start: put the version that ran back in place and start it.
+      if (auto back = typestead::update::swap_back_bundle(bundle); !back) {
+        std::fprintf(stderr, "[typestead] the previous version could not be put back: %s\n", back.error().c_str());
+        return 1;
+      }
+      execv(program.c_str(), again.data());
+      std::fprintf(stderr, "[typestead] restart of the previous version failed: %s\n", std::strerror(errno));
+    }
     return 1;
   }
   return status;

@@ -19,10 +19,14 @@ namespace {
 
 // Facilities the set-up hook registers in the student edition; their presence in the state
 // registry is what lets the page use them.
-struct UpdateFacility {};
+struct UpdateFacility {
+  std::shared_ptr<update::UpdateService> service;
+};
 struct RestartFacility {};
 
 const std::string kAppId(kBundleIdentifier);
+// Where each file the page handed over was saved, or why it was not.
+constexpr std::string_view kDownloadEvent = "typestead:download";
 
 }  // namespace
 
@@ -47,8 +51,18 @@ int ShellApp::run(int argc, char** argv) {
             deep_links_.page_loaded();
             return BridgeAnswer{true, json + "]"};
           },
-      .updater_check = [this] { return updater_unavailable(); },
-      .updater_install = [this] { return updater_unavailable(); },
+      .updater_check =
+          [this](LaterReply reply) {
+            auto service = updater();
+            if (!service) return reply(service.error());
+            (*service)->check([reply](bool ok, std::string json) { reply({ok, std::move(json)}); });
+          },
+      .updater_install =
+          [this](LaterReply reply) {
+            auto service = updater();
+            if (!service) return reply(service.error());
+            (*service)->install([reply](bool ok, std::string json) { reply({ok, std::move(json)}); });
+          },
       .restart = [this] { return request_restart(); },
   };
   bridge_ = std::make_unique<BridgeHost>(mode_, hooks_.commands, std::move(facilities));
@@ -109,7 +123,9 @@ void ShellApp::create_window() {
       data ? webkit_network_session_new((*data / "webview").c_str(), (*data / "webview-cache").c_str())
            : webkit_network_session_get_default();
 
-  save_downloads_without_overwriting(session);
+  save_downloads_without_overwriting(session, [bridge = bridge_.get()](std::string payload_json) {
+    bridge->emit(std::string(kDownloadEvent), std::move(payload_json));
+  });
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
                                                      "network-session", session, nullptr));
   g_object_unref(content);
@@ -123,6 +139,7 @@ void ShellApp::create_window() {
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                      auto* shell = static_cast<ShellApp*>(self);
                      if (event == WEBKIT_LOAD_STARTED) shell->deep_links_.page_unloaded();
+                     if (event == WEBKIT_LOAD_FINISHED) shell->on_page_shown();
                      if (shell->hooks_.mark && event == WEBKIT_LOAD_COMMITTED) shell->hooks_.mark("load-committed");
                      if (shell->hooks_.mark && event == WEBKIT_LOAD_FINISHED) shell->hooks_.mark("load-finished");
                    }),
@@ -144,17 +161,37 @@ void ShellApp::create_window() {
 
 void ShellApp::run_set_up_hook() {
   if (is_student_edition()) {
-    state_.manage(UpdateFacility{});
+    // Work folders of an update that was interrupted (a crash, a power cut) are of no use now.
+    if (!hooks_.bundle.empty()) update::remove_update_leftovers(hooks_.bundle);
+    const auto running = update::installed_version(hooks_.bundle, kVersion);
+    auto emit = [bridge = bridge_.get()](std::string_view event, std::string payload_json) {
+      bridge->emit(std::string(event), std::move(payload_json));
+    };
+    state_.manage(UpdateFacility{
+        std::make_shared<update::UpdateService>(hooks_.update_settings, running, hooks_.bundle, std::move(emit))});
     state_.manage(RestartFacility{});
   }
   if (hooks_.start_services) hooks_.start_services(state_, *bridge_);
 }
 
-BridgeAnswer ShellApp::updater_unavailable() const {
-  if (!state_.try_get<UpdateFacility>()) {
-    return {false, json_string("updates are not available in this edition of Typestead Student")};
+std::expected<std::shared_ptr<update::UpdateService>, BridgeAnswer> ShellApp::updater() const {
+  auto facility = state_.try_get<UpdateFacility>();
+  if (!facility) {
+    return std::unexpected(BridgeAnswer{false, json_string("updates are not available in this edition of Typestead Student")});
   }
-  return {false, json_string("The update service is not available in this version of Typestead Student yet.")};
+  return facility->service;
+}
+
+bool ShellApp::update_installed() const {
+  auto facility = state_.try_get<UpdateFacility>();
+  return facility && facility->service->installed();
+}
+
+void ShellApp::on_page_shown() {
+  if (page_shown_) return;
+  page_shown_ = true;
+  // The version running now has shown its page: the bundle it replaced is no longer needed.
+  if (state_.try_get<UpdateFacility>() && !hooks_.bundle.empty()) update::remove_previous_bundle(hooks_.bundle);
 }
 
 BridgeAnswer ShellApp::request_restart() {
@@ -162,13 +199,17 @@ BridgeAnswer ShellApp::request_restart() {
     return {false, json_string("restart is not available in this edition of Typestead Student")};
   }
   restart_requested_ = true;
-  // Answer the page first; the quit runs from the loop right after.
+  // Answer the page first; the window closes right after (so the page's storage writes finish),
+  // then the run loop ends and the Exit path runs.
   g_idle_add(
-      [](gpointer app) -> gboolean {
-        g_application_quit(G_APPLICATION(app));
+      [](gpointer self) -> gboolean {
+        auto* shell = static_cast<ShellApp*>(self);
+        if (shell->window_) gtk_window_destroy(GTK_WINDOW(shell->window_));
+        shell->window_ = nullptr;
+        g_application_quit(G_APPLICATION(shell->app_));
         return G_SOURCE_REMOVE;
       },
-      app_);
+      this);
   return {true, "null"};
 }
 
@@ -177,6 +218,8 @@ void ShellApp::on_shutdown(GApplication*, gpointer self) { static_cast<ShellApp*
 void ShellApp::run_exit_path() {
   if (exited_) return;
   exited_ = true;
+  // An update still downloading is stopped; one already swapping in finishes first.
+  if (auto facility = state_.try_get<UpdateFacility>()) facility->service->stop();
   if (hooks_.on_exit) hooks_.on_exit(state_);
 }
 

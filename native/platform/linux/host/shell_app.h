@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "shell/deep_link_queue.h"
+#include "shell/update/update_service.h"
 #include "shell/frame_policy.h"
 #include "platform/linux/host/asset_scheme.h"
 #include "platform/linux/host/bridge_host.h"
@@ -33,6 +36,10 @@ struct ShellHooks {
   // Start-up milestones ("window", "load-committed", "load-finished") for the start-up benchmark;
   // only the test program sets it.
   std::function<void(std::string_view milestone)> mark;
+  // The update facility's settings, and the bundle folder the program was started from (what an
+  // update replaces and a restart starts again).
+  update::UpdaterSettings update_settings;
+  std::filesystem::path bundle;
 };
 
 class ShellApp {
@@ -44,6 +51,8 @@ class ShellApp {
   int run(int argc, char** argv);
   // True when the page asked for a restart; the caller re-executes the program after run().
   bool restart_requested() const { return restart_requested_; }
+  // True when an update was swapped in during this run: the bundle's program is the new version.
+  bool update_installed() const;
 
   StateRegistry& state() { return state_; }
 
@@ -58,7 +67,9 @@ class ShellApp {
 
   void create_window();
   void run_set_up_hook();
-  BridgeAnswer updater_unavailable() const;
+  // The update service, or why the page cannot update.
+  std::expected<std::shared_ptr<update::UpdateService>, BridgeAnswer> updater() const;
+  void on_page_shown();
   BridgeAnswer request_restart();
 
   ContentMode mode_;
@@ -70,6 +81,7 @@ class ShellApp {
   GtkApplication* app_ = nullptr;
   GtkWidget* window_ = nullptr;
   bool restart_requested_ = false;
+  bool page_shown_ = false;
   bool exited_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "shell/app_identity.h"
+#include "shell/bridge_request.h"
 #include "shell/download_name.h"
 
 namespace typestead {
@@ -50,9 +51,33 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer) {
+using DownloadReport = std::function<void(std::string payload_json)>;
+
+// What one download has learnt by its end.
+struct DownloadOutcome {
+  std::string suggested;
+  std::string error;
+};
+
+DownloadOutcome& outcome_of(WebKitDownload* download) {
+  auto* outcome = static_cast<DownloadOutcome*>(g_object_get_data(G_OBJECT(download), "typestead-outcome"));
+  if (!outcome) {
+    outcome = new DownloadOutcome();
+    g_object_set_data_full(G_OBJECT(download), "typestead-outcome", outcome,
+                           [](gpointer data) { delete static_cast<DownloadOutcome*>(data); });
+  }
+  return *outcome;
+}
+
+std::filesystem::path downloads_folder() {
   const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  std::filesystem::path folder = special ? special : g_get_home_dir();
+  return special ? special : "";
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer) {
+  outcome_of(download).suggested = suggested ? suggested : "";
+  const std::filesystem::path special = downloads_folder();
+  std::filesystem::path folder = special.empty() ? std::filesystem::path(g_get_home_dir()) : special;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   auto exists = [](const std::filesystem::path& path) {
@@ -66,8 +91,31 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
   return TRUE;
 }
 
-void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  outcome_of(download).error = error && error->message ? error->message : "the file could not be saved";
+}
+
+// "finished" comes after "failed" too; only a download that did not fail is saved.
+void on_download_finished(WebKitDownload* download, gpointer report) {
+  const DownloadOutcome& outcome = outcome_of(download);
+  const char* destination = webkit_download_get_destination(download);
+  std::string json = "{\"name\":" + json_string(outcome.suggested);
+  if (outcome.error.empty() && destination) {
+    const std::filesystem::path path(destination);
+    json += ",\"saved\":true,\"path\":" + json_string(path.string()) + ",\"file\":" +
+            json_string(path.filename().string()) + ",\"folder\":" +
+            json_string(download_folder_label(path.parent_path(), downloads_folder(), g_get_home_dir()));
+  } else {
+    json += ",\"saved\":false,\"error\":" +
+            json_string(outcome.error.empty() ? "the file could not be saved" : outcome.error);
+  }
+  (*static_cast<DownloadReport*>(report))(json + "}");
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer report) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), report);
 }
 
 // An inline document (about:blank, data:, blob:) can replace the page without a policy decision
@@ -88,8 +136,11 @@ void keep_view_on_app_content(WebKitWebView* view, ContentMode mode) {
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 }
 
-void save_downloads_without_overwriting(WebKitNetworkSession* session) {
-  g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), nullptr);
+void save_downloads_without_overwriting(WebKitNetworkSession* session,
+                                        std::function<void(std::string payload_json)> report) {
+  g_signal_connect_data(session, "download-started", G_CALLBACK(on_download_started),
+                        new DownloadReport(std::move(report)),
+                        [](gpointer data, GClosure*) { delete static_cast<DownloadReport*>(data); }, GConnectFlags{});
 }
 
 }  // namespace typestead
