@@ -107,7 +107,8 @@ test('Check my file reads PDFs in the page: a right file, spreads, an empty file
   ];
   await input.setInputFiles(files);
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="file-report"]').length === 6, null, { timeout: 60000 });
-  const report = (name) => panel.getByTestId('file-report').filter({ hasText: name });
+  // A later report may name an earlier file ("compared with …"): reports are found by their own file.
+  const report = (name) => panel.locator(`[data-testid="file-report"][data-file="${name}"]`);
   const result = (name, check) => report(name).locator(`[data-check="${check}"]`).getAttribute('data-result');
   // Fonts are read after the basic verdicts; the report fills in when they are known.
   await report('Jones_Anatomy.pdf').locator('[data-check="pdf-fonts"][data-result="not_met"]').waitFor({ timeout: 60000 });

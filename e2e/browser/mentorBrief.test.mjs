@@ -287,3 +287,54 @@ test('a new conversation archives the current one; opening it again swaps them',
   await again.getByLabel('the guide').filter({ hasText: 'First guide.' }).waitFor();
   await again.getByTestId('archive').getByText('earlier conversations (1)').waitFor();
 });
+
+/** A PDF of n letter-size pages, drawn by cairo. */
+function pagesPdf(name, n) {
+  const path = join(work, `${n}-${name}`);
+  python(`
+import cairo, sys
+s = cairo.PDFSurface(sys.argv[1], 612, 792)
+c = cairo.Context(s)
+for i in range(int(sys.argv[2])):
+    c.select_font_face('DejaVu Sans'); c.set_font_size(30); c.move_to(72, 100); c.show_text('Hierarchy %d' % (i + 1)); c.show_page()
+s.finish()
+`, path, String(n));
+  return { name, mimeType: 'application/pdf', buffer: readFileSync(path) };
+}
+
+test('a file checked again is compared with the last one, across a reload; "ask about this" asks both voices with the verdict and the facts', async (t) => {
+  await script([when(GUIDE, { text: 'Add two pages in the Pages panel.' }), when(MENTOR, { text: 'Six pages show the whole system.' })]);
+  const { page, mentor } = await openMentor(t, /TY 110 Typography 1/);
+  await mentor.getByRole('navigation', { name: 'assignments' }).getByRole('button', { name: /Typographic Hierarchy/ }).click();
+  await mentor.locator('.mentor-detail h2').filter({ hasText: 'Typographic Hierarchy' }).waitFor();
+  const panel = mentor.getByRole('region', { name: 'Check my file' });
+  await panel.getByLabel('choose a file to check').setInputFiles(pagesPdf('Lee_Hierarchy.pdf', 4));
+  const pagesRow = panel.getByTestId('file-report').first().locator('[data-check="pdf-pages"]');
+  await pagesRow.and(page.locator('[data-result="not_met"]')).waitFor();
+  await page.waitForFunction(() => !document.querySelector('[aria-label="Check my file"] [role="status"]'));
+  // Nothing to compare with yet.
+  assert.equal(await panel.locator('[data-change]').count(), 0);
+
+  await pagesRow.getByRole('button', { name: 'ask about this' }).click();
+  await mentor.locator('.mentor-turn-student').filter({ hasText: 'Lee_Hierarchy.pdf' }).waitFor();
+  await doneVoices(page);
+  const guideRequest = (await chatBodies()).find((b) => asText(b).includes(GUIDE));
+  assert.match(asText(guideRequest), /is not met for Lee_Hierarchy\.pdf/);
+  assert.match(asText(guideRequest), /This PDF has 4 pages\. The brief asks for 6/);
+  assert.match(asText(guideRequest), /Lee_Hierarchy\.pdf: pdf, 4 pages/);
+
+  await page.reload();
+  const again = page.getByRole('dialog', { name: 'the mentor' });
+  const panelAgain = again.getByRole('region', { name: 'Check my file' });
+  await panelAgain.getByTestId('file-report').first().waitFor();
+  await panelAgain.getByLabel('choose a file to check').setInputFiles(pagesPdf('Lee_Hierarchy.pdf', 6));
+  const fixed = panelAgain.getByTestId('file-report').first().locator('[data-check="pdf-pages"]');
+  await fixed.and(page.locator('[data-result="met"]')).waitFor();
+  assert.equal(await fixed.locator('[data-change]').getAttribute('data-change'), 'fixed');
+  assert.match(await panelAgain.getByTestId('file-report').first().textContent(), /compared with Lee_Hierarchy\.pdf/);
+  // Checks met both times are not marked.
+  assert.equal(await panelAgain.locator('[data-check="pdf-page-size"] [data-change]').count(), 0);
+
+  await page.reload();
+  await page.getByRole('dialog', { name: 'the mentor' }).locator('[data-check="pdf-pages"] [data-change="fixed"]').waitFor();
+});

@@ -8,7 +8,7 @@ import { loadAssignment, loadAssignments, pickAssignment, type Assignment, type 
 import { ClassPicker } from './ClassPicker';
 import { classLabel, startingClass, storeClass, type ClassId } from './classes';
 import { Conversation } from './Conversation';
-import { FileCheckPanel } from './FileCheckPanel';
+import { FileCheckPanel, type AskAbout } from './FileCheckPanel';
 import { InDesignPanel } from './InDesignPanel';
 import { ModelBar } from './ModelBar';
 import { loadCurrentStep, loadDone, saveCurrentStep, saveDone } from './steps';
@@ -182,12 +182,13 @@ export default function MentorView({ onClose }: OverlayProps) {
 
   const busy = conversation.streaming || conversation.marking;
 
-  async function send(anyway = false) {
-    if (!detail || !question.trim() || busy || checking) return;
+  async function send(anyway = false, about?: AskAbout) {
+    const asking = about?.question ?? question;
+    if (!detail || !asking.trim() || busy || checking) return;
     if (reading) return setNotice(READING_NOTE);
     if (!who.canAsk || !who.model) return;
     setNotice('');
-    if (!anyway) {
+    if (!anyway && !about) {
       const unsent: { name: string; id?: string; facts: AttachedFile['facts']; recognised?: AttachedFile['recognised'] }[] = [
         ...conversation.files.filter((f) => !f.sent),
         ...(picture ? [{ name: picture.name, facts: { name: picture.name, size: 0, kind: 'other' as const } }] : []),
@@ -203,14 +204,15 @@ export default function MentorView({ onClose }: OverlayProps) {
     setHeld(null);
     const plan = detail.open ? loadPlan(detail.id) ?? (detail.id === OPEN_SESSION ? { title: detail.title, from: '', steps: [], facts: [] } : undefined) : undefined;
     const image = marking ? picture?.dataUrl : undefined;
-    void conversation.ask(question, { model: who.model.id, stepIndex: current, includeState, onMac, plan, image, marking }).then((reply) => {
+    const attachments = about ? [about.facts] : undefined;
+    void conversation.ask(asking, { model: who.model.id, stepIndex: current, includeState, onMac, plan, image, marking, attachments }).then((reply) => {
       // A failure changes what the engine knows of the model; so may a success after one.
       const failed = reply && (reply.guide.status === 'failed' || reply.mentor.status === 'failed');
       if (failed || who.failedRecently) void who.settings.reloadStatus();
       if (reply && readAloud) speak(reply);
     });
     if (image) setPicture(null);
-    setQuestion('');
+    if (!about) setQuestion('');
   }
 
   /** Moves the held file to the assignment it belongs to, and goes there; the question stays. */
@@ -435,7 +437,7 @@ export default function MentorView({ onClose }: OverlayProps) {
                 </div>
               </div>
               <WorkCheckPanel assignment={detail} current={current} done={done} onRunning={setChecking} />
-              <FileCheckPanel assignment={detail} />
+              <FileCheckPanel assignment={detail} onAsk={(about) => void send(true, about)} />
               <InDesignPanel includeState={includeState} onIncludeState={setIncludeState} illustrator={detail.workplace === 'indesign-or-illustrator'} />
             </>
           )}

@@ -8,6 +8,8 @@ import { hasNumberedLine, marksFrom, markedStatus, markingOn, setMarking, MARK_K
 import { loadPlan, openSession, openSessionEntry, OPEN_SESSION, planFrom, planKey, planNote, savePlan, withPlan } from './plan';
 import { bytesOf, cairoPdf } from '../documents/testing/makePdfs';
 import type { Turn } from './turns';
+import { changesAgainst, type CheckResult } from './workCheck';
+import { comparedWith, loadReports, saveReports } from './handin/handInState';
 
 beforeEach(() => localStorage.clear());
 
@@ -222,5 +224,27 @@ describe('marking a screenshot', () => {
     expect(markingOn()).toBe(false);
     setMarking(true);
     expect(localStorage.getItem(MARK_KEY)).toBeNull();
+  });
+});
+
+describe('a file checked again, against the last one', () => {
+  const run = (...results: CheckResult[]) => results.map((result, i) => ({ id: ['type', 'name', 'pages', 'size'][i], result }));
+  it.each([
+    ['pages fixed, name still not met, size worse', run('met', 'not_met', 'not_met', 'met'), run('met', 'not_met', 'met', 'your_call'), [undefined, 'still', 'fixed', 'worse']],
+    ["can't check never compares", run('cant_check', 'met'), run('met', 'cant_check'), [undefined, undefined]],
+    ['nothing before', null, run('not_met'), [undefined]],
+  ] as const)('%s', (_n, before, now, changes) => {
+    expect(changesAgainst(now, before)).toEqual(changes);
+  });
+
+  it('stores the comparison with the report, and reads it back', () => {
+    const check = (id: string, result: CheckResult) => ({ id, label: id, result, detail: '', why: '' });
+    const earlier = { name: 'Lee_4.pdf', at: '', summary: 'PDF · 4 pages', verdict: 'not_met' as const, checks: [check('pdf-pages', 'not_met'), check('file-name', 'not_met')] };
+    const later = comparedWith({ ...earlier, name: 'Lee_6.pdf', verdict: 'met', checks: [check('pdf-pages', 'met'), check('file-name', 'not_met')] }, earlier);
+    expect(later.comparedWith).toBe('Lee_4.pdf');
+    expect(later.changes).toEqual({ 'pdf-pages': 'fixed', 'file-name': 'still' });
+    expect(comparedWith(earlier, undefined)).toBe(earlier);
+    saveReports('hierarchy', [later, earlier]);
+    expect(loadReports('hierarchy')[0].changes).toEqual({ 'pdf-pages': 'fixed', 'file-name': 'still' });
   });
 });

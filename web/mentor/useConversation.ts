@@ -40,6 +40,8 @@ export interface AskContext {
   /** The screenshot going with the question, when marking is on. */
   image?: string;
   marking?: boolean;
+  /** Facts of files the question is about, beyond the attached ones. */
+  attachments?: readonly Record<string, unknown>[];
   /** Where the student is, for the archive. */
   place?: { step: string; done: readonly string[] };
 }
@@ -213,7 +215,7 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
           ...(ctx.plan ? { plan: ctx.plan } : {}),
           ...(ctx.onMac?.length ? { onMac: ctx.onMac } : {}),
           ...(image ? { image } : {}),
-          ...(unsent.length ? { attachments: unsent.map((f) => f.facts) } : {}),
+          ...(unsent.length || ctx.attachments?.length ? { attachments: [...unsent.map((f) => f.facts), ...(ctx.attachments ?? [])].slice(0, 3) } : {}),
         },
         onChange(next, finished?: VoiceName) {
           if (controller.signal.aborted && next.guide.status === 'streaming') return;

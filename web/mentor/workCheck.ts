@@ -34,7 +34,7 @@ export interface GroupedItem extends CheckItem {
 const RANK: Partial<Record<CheckResult, number>> = { not_met: 0, your_call: 1, met: 2 };
 
 /** "id#occurrence" for each item, so that repeated ids are matched in order. */
-function keysOf(items: readonly CheckItem[]): string[] {
+function keysOf(items: readonly { id: string }[]): string[] {
   const seen = new Map<string, number>();
   return items.map((i) => {
     const n = seen.get(i.id) ?? 0;
@@ -43,10 +43,28 @@ function keysOf(items: readonly CheckItem[]): string[] {
   });
 }
 
+export type Change = 'fixed' | 'worse' | 'still';
+
+/**
+ * Each result against the same check of an earlier run (matched by id and occurrence), in the order
+ * not met < your call < met: "fixed", "worse", "still" when not met both times. Can't-check never
+ * compares.
+ */
+export function changesAgainst(items: readonly { id: string; result: CheckResult }[], previous: readonly { id: string; result: CheckResult }[] | null): (Change | undefined)[] {
+  const before = new Map<string, CheckResult>();
+  if (previous) keysOf(previous).forEach((k, i) => before.set(k, previous[i].result));
+  return keysOf(items).map((k, i) => {
+    const old = before.get(k);
+    const now = RANK[items[i].result];
+    const then = old ? RANK[old] : undefined;
+    if (now === undefined || then === undefined) return undefined;
+    if (now !== then) return now > then ? 'fixed' : 'worse';
+    return now === 0 ? 'still' : undefined;
+  });
+}
+
 export function groupItems(items: readonly CheckItem[], previous: readonly CheckItem[] | null, steps: readonly { title: string }[], current: number, done: readonly string[]): GroupedItem[] {
-  const before = new Map<string, CheckItem>();
-  if (previous) keysOf(previous).forEach((k, i) => before.set(k, previous[i]));
-  const keys = keysOf(items);
+  const changes = changesAgainst(items, previous);
   const grouped = items.map((item, i): GroupedItem => {
     let group: Group = item.result;
     let later: string | undefined;
@@ -56,10 +74,7 @@ export function groupItems(items: readonly CheckItem[], previous: readonly Check
       group = 'later';
       later = `Comes in step ${item.step}, "${step.title}". You are on step ${current + 1}, so this is not a miss: nothing to fix yet.`;
     }
-    const old = before.get(keys[i]);
-    const now = RANK[item.result];
-    const then = old ? RANK[old.result] : undefined;
-    const change = now !== undefined && then !== undefined && now !== then ? (now > then ? 'fixed' : 'worse') : undefined;
+    const change = changes[i] === 'still' ? undefined : changes[i];
     return { ...item, group, later, change };
   });
   return GROUP_ORDER.flatMap((g) => grouped.filter((i) => i.group === g));
