@@ -167,3 +167,50 @@ test('the wordmark briefing: the provider gets the exact brief; the usage event 
   const local = await page.evaluate(() => Object.values(localStorage).join(' '));
   assert.ok(local.includes('Quayside · vintage'), 'the local action log keeps the word');
 });
+
+test('the picker: tier groups in order, arrows that wrap, Escape; a pick is kept; locked while answering; quick and live tests', async (t) => {
+  await engineKey(GOOD_KEY);
+  const { page } = await openChat(t);
+  const picker = page.locator('.model-picker[data-slot="model"]');
+  const button = picker.locator('.model-picker-button');
+  await button.click();
+  const list = page.getByRole('listbox', { name: 'models for model' });
+  const groups = await list.locator('.model-group > .label').allTextContents();
+  const order = ['On this Mac', 'Everyday', 'Best', 'Budget', 'Free', 'Limited time'];
+  assert.deepEqual(groups, order.filter((g) => groups.includes(g)), 'groups in the tier order');
+  assert.ok(groups.includes('Everyday') && groups.includes('Best'));
+  const rows = list.getByRole('option');
+  const labels = await rows.locator('.model-label').evaluateAll((els) => els.map((e) => e.firstChild.textContent));
+  const focused = () => page.evaluate(() => document.activeElement?.querySelector('.model-label')?.firstChild?.textContent);
+  const chosen = await button.locator('.model-label').textContent();
+  assert.equal(await focused(), chosen, 'the chosen model has the focus');
+  // From the first row, up wraps to the last; down from there wraps back.
+  await rows.first().focus();
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await focused(), labels.at(-1));
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(), labels[0]);
+  await page.keyboard.press('Escape');
+  await list.waitFor({ state: 'detached' });
+
+  await button.click();
+  await list.getByRole('option', { name: /Claude Sonnet 4/ }).click();
+  await button.locator('.model-label').filter({ hasText: 'Claude Sonnet 4' }).waitFor();
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('typestead.vision-chat.model'), localStorage.getItem('typestead.vision-chat.model-chosen')]), ['anthropic/claude-sonnet-4', '1']);
+
+  await control('script', { text: 'A slow answer holds the picker.', tokenChars: 4, delayMs: 150 });
+  await send(page, 'A programme for a string quartet');
+  await page.getByTestId('answer-text').last().filter({ hasText: 'A sl' }).waitFor();
+  assert.equal(await button.isDisabled(), true);
+  assert.equal(await button.getAttribute('title'), 'wait for the current brief to finish');
+  await page.getByTestId('answer-text').filter({ hasText: /^A slow answer holds the picker\.$/ }).waitFor();
+  assert.equal(await button.isDisabled(), false);
+
+  const status = page.getByTestId('model-status').first();
+  await status.getByRole('button', { name: 'test', exact: true }).click();
+  await status.getByText(/^Key and model check out \(\d+\.\d s\)\. No model ran yet\.$/).waitFor();
+  await control('script', { text: 'Yes.' });
+  await status.getByRole('button', { name: 'try a one-word answer' }).click();
+  await status.getByText(/^Claude Sonnet 4 answered in \d+\.\d s\.$/).waitFor();
+  await status.getByText(/^Connected: Claude Sonnet 4/).waitFor();
+});

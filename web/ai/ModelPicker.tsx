@@ -60,6 +60,9 @@ export function ModelPicker(p: ModelPickerProps) {
   const chosen = p.models.find((m) => m.id === p.value);
   useImperativeHandle(p.handle, () => ({ open: () => !p.disabled && setOpen(true) }), [p.disabled]);
 
+  const ordered = TIER_GROUPS.map(([tier, title]) => ({ tier, title, models: p.models.filter((m) => m.tier === tier) })).filter((g) => g.models.length);
+  const flat = ordered.flatMap((g) => g.models);
+
   useEffect(() => {
     if (p.disabled) setOpen(false);
   }, [p.disabled]);
@@ -70,14 +73,13 @@ export function ModelPicker(p: ModelPickerProps) {
       if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
     };
     document.addEventListener('pointerdown', outside);
-    const selected = p.models.findIndex((m) => m.id === p.value);
+    // Rows are numbered in the order they are shown (by tier), not the catalogue's order.
+    const selected = flat.findIndex((m) => m.id === p.value);
     rows.current[Math.max(0, selected)]?.focus();
     return () => document.removeEventListener('pointerdown', outside);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open]);
 
-  const ordered = TIER_GROUPS.map(([tier, title]) => ({ tier, title, models: p.models.filter((m) => m.tier === tier) })).filter((g) => g.models.length);
-  const flat = ordered.flatMap((g) => g.models);
 
   function onListKey(e: React.KeyboardEvent) {
     if (e.key === 'Escape') {
