@@ -1,12 +1,19 @@
 // The conversation with the design assistant: the chip that says who answered, the turns, the
-// message box, and "clear talk" (asks twice).
+// message box, and "clear talk" (asks twice). Without a working key it offers to paste one: the key
+// goes to the engine through the shared key panel, and the service is asked again.
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { KeyPanel } from '../../ai/KeyPanel';
 import { chipFor, viaLabel } from '../assistant/chip';
 import type { DesignAssistant } from '../assistant/designAssistant';
 
 export const CLEAR_ARM_MS = 3_000;
 
-export function AssistantPanel({ assistant }: { assistant: DesignAssistant }) {
+/** True when the service or the last answer says the model key is missing or refused. */
+export function needsKey(keyState: string | null, problemCode: string | null | undefined): boolean {
+  return keyState === 'none' || keyState === 'rejected' || problemCode === 'key_missing' || problemCode === 'key_rejected';
+}
+
+export function AssistantPanel({ assistant, fetchFn }: { assistant: DesignAssistant; fetchFn?: typeof fetch }) {
   const state = useSyncExternalStore(
     (listener) => {
       const off = assistant.subscribe(listener);
@@ -16,6 +23,7 @@ export function AssistantPanel({ assistant }: { assistant: DesignAssistant }) {
   );
   const [text, setText] = useState('');
   const [clearArmed, setClearArmed] = useState(false);
+  const [keyOpen, setKeyOpen] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(() => {
     void assistant.refreshStatus();
@@ -24,6 +32,9 @@ export function AssistantPanel({ assistant }: { assistant: DesignAssistant }) {
     };
   }, [assistant]);
   const chip = chipFor(state.status, state.last);
+  const lastProblem = state.last?.problem?.code ?? null;
+  const lastAnswer = [...state.turns].reverse().find((t) => t.role === 'assistant' && t.via !== 'coach');
+  const lastAsked = lastAnswer?.problem && lastAnswer.asked ? lastAnswer : null;
 
   const submit = () => {
     if (!text.trim() || state.busy) return;
@@ -39,6 +50,32 @@ export function AssistantPanel({ assistant }: { assistant: DesignAssistant }) {
           {chip.label}
         </span>
       </p>
+      {(needsKey(state.status.keyState, lastProblem) || lastAsked) && !state.busy && (
+        <p className="glyph-assistant-actions">
+          {needsKey(state.status.keyState, lastProblem) && (
+            <button type="button" className="btn-quiet" onClick={() => setKeyOpen((o) => !o)}>
+              paste a key
+            </button>
+          )}
+          {lastAsked && (
+            <button type="button" className="btn-quiet" onClick={() => void assistant.send(lastAsked.asked!)}>
+              retry
+            </button>
+          )}
+        </p>
+      )}
+      {keyOpen && (
+        <KeyPanel
+          keyStatus={null}
+          localCanRun={false}
+          fetchFn={fetchFn}
+          onKeyChanged={() => {
+            setKeyOpen(false);
+            void assistant.refreshStatus();
+          }}
+          onClose={() => setKeyOpen(false)}
+        />
+      )}
       <ol className="glyph-turns" aria-live="polite">
         {state.turns.map((t) => (
           <li key={t.id} className={`glyph-turn is-${t.role}`}>
