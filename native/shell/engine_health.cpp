@@ -27,7 +27,8 @@ bool wait_for_engine_health(std::uint16_t port, std::chrono::milliseconds limit)
     const auto counted = whole_seconds ? std::chrono::duration_cast<std::chrono::seconds>(elapsed) : elapsed;
     if (counted >= limit) return false;
     if (probe_engine_health(port)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // A refused connection costs next to nothing; the page waits on this answer, so ask often.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
