@@ -27,37 +27,46 @@ const PROVIDER = fileURLToPath(new URL('../engine/test/fakes/fakeProvider.mjs', 
 const MB = 1024 * 1024;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Bodies just under each route's limit, shaped for the most work the engine will accept.
-function worstBodies() {
-  const families = [];
-  let size = 0;
-  for (let i = 0; size < 15 * MB; i++) {
-    const face = { id: `/fonts/f${i}.ttf#0`, family: `Family ${i % 16000}`, style: `Style ${Math.floor(i / 16000)}` };
-    size += JSON.stringify(face).length + 1;
-    families.push(face);
-  }
+// Bodies just under each route's limit, shaped for the most work the engine will accept; each is
+// made only when its route is asked for.
+function worstBodies(wanted = null) {
+  const families = () => {
+    const list = [];
+    let size = 0;
+    for (let i = 0; size < 15 * MB; i++) {
+      const face = { id: `/fonts/f${i}.ttf#0`, family: `Family ${i % 16000}`, style: `Style ${Math.floor(i / 16000)}` };
+      size += JSON.stringify(face).length + 1;
+      list.push(face);
+    }
+    return list;
+  };
   const points = (n, k) => Array.from({ length: n }, (_, i) => ({ x: Math.cos(i + k) * i / n, y: Math.sin(i + k) * i / n }));
-  const strokes = [];
-  for (let k = 0; JSON.stringify(strokes).length < 3.5 * MB; k++) strokes.push({ size: 0.02, points: points(5000, k) });
+  const strokes = () => {
+    const list = [];
+    for (let k = 0; JSON.stringify(list).length < 3.5 * MB; k++) list.push({ size: 0.02, points: points(5000, k) });
+    return list;
+  };
   const picture = (bytes) => `data:image/png;base64,${'iVBORw0KGgo'.repeat(Math.floor(bytes / 11))}`;
   const model = 'google/gemini-2.5-flash';
-  return [
-    ['/api/suggest', { brief: 'a calm book cover', library: families, model }],
-    ['/api/suggest#picture', { brief: 'a calm book cover', imageDataUrl: picture(15.5 * MB), library: [], model }],
-    ['/api/sketch-refine', { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } }],
-    ['/api/student/approved-on-mac', { families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) }],
-    ['/api/crash-report', { kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } }],
-    ['/api/student/mentor', { assignmentId: 'dt120-foundations', model, messages: [{ role: 'student', text: 'Is this right?' }], image: picture(23.5 * MB) }],
-    ['/api/student/mark', { model, guide: 'Open Margins and Columns.', image: picture(15.5 * MB) }],
-    ['/api/student/plan', { model, brief: { name: 'Poster', text: 'Make a poster for the spring reading. '.repeat(50000) } }],
-  ].map(([p, body]) => [p, Buffer.from(JSON.stringify(body))]);
+  const all = [
+    ['/api/suggest', () => ({ brief: 'a calm book cover', library: families(), model })],
+    ['/api/suggest#picture', () => ({ brief: 'a calm book cover', imageDataUrl: picture(15.5 * MB), library: [], model })],
+    ['/api/sketch-refine', () => ({ letter: 'a', strokes: strokes(), canvasSize: { w: 1, h: 1 } })],
+    ['/api/student/approved-on-mac', () => ({ families: Array.from({ length: 20000 }, (_, i) => `Installed Family Number ${i}`) })],
+    ['/api/crash-report', () => ({ kind: 'crash', lastActions: Array.from({ length: 50 }, (_, i) => ({ ts: i, kind: 'click', detail: 'x'.repeat(200) })), error: { stack: 'y'.repeat(480000) } })],
+    ['/api/student/mentor', () => ({ assignmentId: 'dt120-foundations', model, messages: [{ role: 'student', text: 'Is this right?' }], image: picture(23.5 * MB) })],
+    ['/api/student/mark', () => ({ model, guide: 'Open Margins and Columns.', image: picture(15.5 * MB) })],
+    ['/api/student/plan', () => ({ model, brief: { name: 'Poster', text: 'Make a poster for the spring reading. '.repeat(50000) } })],
+  ];
+  return all.filter(([p]) => !wanted || wanted.includes(p)).map(([p, make]) => [p, Buffer.from(JSON.stringify(make()))]);
 }
+const ROUTES = ['/api/suggest', '/api/suggest#picture', '/api/sketch-refine', '/api/student/approved-on-mac', '/api/crash-report', '/api/student/mentor', '/api/student/mark', '/api/student/plan'];
 
 // The load process: sends each named route's body over and over until its standard input closes,
 // then prints how many answers each route got, by status.
 async function hammer(port, token, routes) {
   os.setPriority(10);
-  const bodies = worstBodies().filter(([p]) => routes.includes(p));
+  const bodies = worstBodies(routes);
   console.log('ready');
   let stop = false;
   process.stdin.on('end', () => { stop = true; }).resume();
@@ -141,7 +150,7 @@ if (args[0] === '--hammer') {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (n) => n.toFixed(2);
-const routes = worstBodies().map(([p]) => p);
+const routes = ROUTES;
 const rows = new Map(); // label -> [{ loaded, alone, served }]
 const record = (label, loaded, alone, served) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served }); };
 
