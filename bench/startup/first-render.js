@@ -1,8 +1,18 @@
 // Injected by the start-up benchmark: reports when the page first rendered and when the engine
-// first answered it, on the wall clock the benchmark also reads, and the longest time the page's
-// own thread was busy in between (a timer that should fire every 5 ms and did not).
+// first answered it (a health call made here, and the app's own first call), on the wall clock the
+// benchmark also reads, and the longest time the page's own thread was busy in between (a timer
+// that should fire every 5 ms and did not).
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
+  // The app's own first engine answer: its calls use relative "/api" addresses through fetch.
+  let appAnswer = null;
+  const appFetch = window.fetch;
+  window.fetch = function (input, init) {
+    const url = typeof input === 'string' ? input : String(input?.url ?? input);
+    const answer = appFetch.call(this, input, init);
+    if (url.startsWith('/api/')) answer.then(() => { appAnswer ??= Date.now(); }, () => {});
+    return answer;
+  };
   while (!document.getElementById('root')?.firstElementChild) await new Promise((r) => setTimeout(r, 5));
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const rendered = Date.now();
@@ -21,5 +31,6 @@
   const health = Date.now();
   clearInterval(watch);
   stall = Math.max(stall, performance.now() - last);
-  report({ kind: 'started', rendered, health, status, stall: Math.round(stall) });
+  for (let waited = 0; appAnswer === null && waited < 5000; waited += 10) await new Promise((r) => setTimeout(r, 10));
+  report({ kind: 'started', rendered, health, status, stall: Math.round(stall), appAnswer });
 })();

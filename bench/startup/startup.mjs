@@ -76,7 +76,8 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
         const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
         const helperKiB = helpers.reduce((sum, pid) => sum + residentKiB(pid), 0);
         const marks = Object.fromEntries(lines.filter((m) => m.kind === 'mark').map((m) => [m.mark, m.at - started]));
-        return { render: message.rendered - started, health: message.health - started, stall: message.stall, marks,
+        return { render: message.rendered - started, health: message.health - started, stall: message.stall,
+          appAnswer: message.appAnswer === null ? null : message.appAnswer - started, marks,
           shellKiB: residentKiB(child.pid), helperKiB };
       }
       await sleep(10);
@@ -148,6 +149,8 @@ console.log(`start-up, median of ${runs} runs (reference: node server.mjs alone 
 row('launch → the page\'s first engine answer', shellAnswer, engineHealth, 'ms');
 console.log(`${'first engine answer after first render'.padEnd(44)} ${String(median(shell.map((r) => r.health - r.render))).padStart(8)} ms   goal: at most 150 ms`);
 console.log(`${'  of which the page\'s thread was busy, longest'.padEnd(44)} ${String(median(shell.map((r) => r.stall))).padStart(8)} ms`);
+const appAnswers = shell.filter((r) => r.appAnswer !== null).map((r) => r.appAnswer - r.render);
+console.log(`${'the app\'s own first engine answer after render'.padEnd(44)} ${String(appAnswers.length ? median(appAnswers) : '-').padStart(8)} ms   goal: at most 150 ms (negative: before it)`);
 // Where the shell's time goes, as milliseconds after launch (the bare window's GTK start beside it).
 const mark = (name) => median(shell.map((r) => r.marks[name]).filter((v) => v !== undefined));
 console.log('where the time goes: milliseconds after launch, shell beside the bare window');
