@@ -81,6 +81,8 @@ async function measureStudio(context) {
   await page.goto('http://127.0.0.1:5175/#/color');
   await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
   await page.getByRole('button', { name: 'skip' }).click();
+  // Every run starts from a fresh design: the last run's hand-drawn o is not carried over.
+  await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('typestead.glyph-')).forEach((k) => localStorage.removeItem(k)));
   await page.getByRole('button', { name: 'glyphs' }).click();
   const editor = page.getByRole('dialog', { name: 'Glyph editor' });
   await editor.getByRole('button', { name: 'by hand' }).click();
