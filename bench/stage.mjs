@@ -257,7 +257,8 @@ async function benchFontsList(context, appUrl) {
     ['own faces', rowFiles()],
     ['one face', {}],
   ]) {
-    const setup = { enginePort: null, token: '', syntheticFaces: FACES, files, launchLinks: [] };
+    // Bytes arrive as one binary body, as from the window's font route, not as an array of numbers.
+    const setup = { enginePort: null, token: '', syntheticFaces: FACES, files, binaryBytes: true, launchLinks: [] };
     const page = await openApp(context, appUrl, setup, { width: 1280, height: 1400 });
     await page.keyboard.press('/');
     await page.locator('.font-row').first().waitFor();

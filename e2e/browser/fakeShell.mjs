@@ -63,7 +63,9 @@ export function installFakeShell(setup) {
         case 'load_font_bytes': {
           const file = setup.files[args.id];
           if (!file) throw new Error(`font file is gone: ${args.id}`);
-          return Array.from(new Uint8Array(await (await fetch(file)).arrayBuffer()));
+          const bytes = new Uint8Array(await (await fetch(file)).arrayBuffer());
+          // `binaryBytes` answers them the way the window's binary font route does, without a number array.
+          return setup.binaryBytes ? bytes : Array.from(bytes);
         }
         default:
           throw new Error(`unknown command: ${command}`);
