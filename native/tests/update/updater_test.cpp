@@ -8,6 +8,10 @@
 
 #include <chrono>
 
+#include <condition_variable>
+#include <thread>
+
+#include "shell/update/update_service.h"
 #include "shell/update/updater.h"
 #include "https_server.h"
 #include "release_tools.h"
@@ -376,6 +380,116 @@ TEST_F(UpdaterTest, AStoppedDownloadInstallsNothing) {
   g_object_unref(stop);
   ASSERT_FALSE(installed);
   EXPECT_NE(installed.error().find("stopped"), std::string::npos) << installed.error();
+  expect_bundle_untouched();
+}
+
+// The facility the window offers its page: answers arrive on a worker thread as JSON, progress as
+// page events, and a second operation while one runs is refused at once.
+class ServiceCalls {
+ public:
+  UpdateService::Answer answer() {
+    return [this](bool ok, std::string json) {
+      std::lock_guard lock(mutex_);
+      answers_.push_back({ok, json::parse(json)});
+      changed_.notify_all();
+    };
+  }
+  UpdateService::Emit emit() {
+    return [this](std::string_view event, std::string payload) {
+      std::lock_guard lock(mutex_);
+      events_.push_back({std::string(event), json::parse(payload)});
+    };
+  }
+  std::pair<bool, json> next() {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(30), [&] { return taken_ < answers_.size(); })) {
+      return {false, "no answer within 30 s"};
+    }
+    return answers_[taken_++];
+  }
+  std::vector<std::pair<std::string, json>> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::pair<bool, json>> answers_;
+  std::size_t taken_ = 0;
+  std::vector<std::pair<std::string, json>> events_;
+};
+
+TEST_F(UpdaterTest, TheServiceAnswersThePageFromAWorker) {
+  auto entries = bundle_entries("0.4.11");
+  entries.push_back({.name = "resources/large.bin", .data = std::string(400'000, 'q')});
+  const std::string archive = tar_of(entries);
+  publish("0.4.11", archive, "release", std::nullopt, {.piece = 8192, .pause = std::chrono::milliseconds(2)});
+  ServiceCalls calls;
+  const Version running = installed_version(bundle_, "9.9.9");
+  EXPECT_EQ(running, (Version{0, 4, 10})) << "the bundle's manifest names the running version";
+  UpdateService service(settings(), running, bundle_, calls.emit());
+
+  service.check(calls.answer());
+  service.check(calls.answer());  // refused while the first runs
+  auto refused = calls.next();
+  auto found = calls.next();
+  if (refused.first) std::swap(refused, found);
+  EXPECT_FALSE(refused.first);
+  EXPECT_EQ(refused.second, "the app is already looking for an update.");
+  ASSERT_TRUE(found.first) << found.second;
+  EXPECT_EQ(found.second, (json{{"version", "0.4.11"}, {"currentVersion", "0.4.10"},
+                                {"date", "2026-12-01T10:00:00Z"}, {"body", "Sharper previews."}}));
+
+  service.install(calls.answer());
+  service.check(calls.answer());
+  auto during = calls.next();
+  EXPECT_EQ(during, (std::pair<bool, json>{false, "an update is being installed already."}));
+  auto installed = calls.next();
+  ASSERT_TRUE(installed.first) << installed.second;
+  EXPECT_EQ(installed.second, nullptr);
+  EXPECT_TRUE(service.installed());
+  EXPECT_EQ(installed_version(bundle_, "0.0.1"), (Version{0, 4, 11}));
+
+  const auto events = calls.events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], (std::pair<std::string, json>{"typestead:update-progress",
+                                                     {{"kind", "Started"}, {"contentLength", archive.size()}}}));
+  std::uint64_t sum = 0;
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].first, "typestead:update-progress");
+    EXPECT_EQ(events[i].second["kind"], "Progress");
+    sum += events[i].second["chunkLength"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(sum, archive.size());
+
+  // Installed once: a second install has nothing to do, and the restart starts the new program.
+  service.install(calls.answer());
+  EXPECT_EQ(calls.next(), (std::pair<bool, json>{false, "the update is installed already; restart to use it."}));
+}
+
+TEST_F(UpdaterTest, TheServiceWithoutAFeedSaysSoAndAClosingAppUpdatesNothing) {
+  ServiceCalls calls;
+  UpdateService plain({}, kRunning, bundle_, calls.emit());
+  plain.check(calls.answer());
+  EXPECT_EQ(calls.next(), (std::pair<bool, json>{
+                              false, "this build of Typestead Student has no update feed, so it cannot look for updates."}));
+
+  publish("0.4.11", tar_of(bundle_entries("0.4.11")), "release", std::nullopt, {.stall_after = 1000});
+  UpdaterSettings s = settings();
+  s.fetch.idle_timeout = std::chrono::seconds(30);
+  UpdateService service(s, kRunning, bundle_, calls.emit());
+  service.check(calls.answer());
+  ASSERT_TRUE(calls.next().first);
+  service.install(calls.answer());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  service.stop();  // the app closes mid-download
+  auto stopped = calls.next();
+  EXPECT_FALSE(stopped.first);
+  EXPECT_NE(stopped.second.get<std::string>().find("stopped"), std::string::npos) << stopped.second;
+  service.check(calls.answer());
+  EXPECT_EQ(calls.next(), (std::pair<bool, json>{false, "the app is closing, so it cannot update now."}));
+  EXPECT_FALSE(service.installed());
   expect_bundle_untouched();
 }
 
