@@ -32,5 +32,23 @@ TEST(DownloadNameTest, NeverPicksAPathThatExists) {
   EXPECT_EQ(free_download_path(folder, "wordmark.v2.png", exists), folder / "wordmark.v2 (1).png");
 }
 
+TEST(DownloadNameTest, NamesTheFolderAsTheStudentKnowsIt) {
+  struct Case {
+    const char* folder;
+    const char* downloads;
+    const char* expected;
+  } cases[] = {
+      {"/home/ada/Downloads", "/home/ada/Downloads", "Downloads"},
+      {"/home/ada/Téléchargements/", "/home/ada/Téléchargements", "Téléchargements"},
+      {"/home/ada", "", "~"},                       // no downloads folder configured
+      {"/home/ada/work/kits", "/home/ada/Downloads", "~/work/kits"},
+      {"/home/adam/Downloads", "", "/home/adam/Downloads"},  // not inside /home/ada
+      {"/srv/share", "/home/ada/Downloads", "/srv/share"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(download_folder_label(c.folder, c.downloads, "/home/ada"), c.expected) << c.folder;
+  }
+}
+
 }  // namespace
 }  // namespace typestead
