@@ -76,5 +76,5 @@ test('capture screen and send: the provider receives a JPEG of the app, the answ
   const [attached] = await shell.waitFor((m) => m.kind === 'pdf-attached' || m.kind === 'failed', 90000);
   assert.equal(attached.kind, 'pdf-attached', JSON.stringify(attached));
   assert.deepEqual([attached.type, attached.width, attached.height], ['image/jpeg', 1400, 2163]);
-  assert.equal(attached.brief, '[from poster.pdf]\n[page 1]\nAnatomy of a letter');
+  assert.equal(attached.brief, '[from poster.pdf]\n[page 1]\nAnatomy of a letter', attached.notice);
 });

@@ -43,8 +43,16 @@ export function joinTextItems(items: readonly TextItemLike[]): string {
 export async function pageText(doc: PdfDocument, pageNumber: number): Promise<string> {
   const page = await doc.getPage(pageNumber);
   try {
-    const content = await page.getTextContent();
-    return joinTextItems(content.items as TextItemLike[]);
+    // Read with a reader: pdf.js's getTextContent iterates the stream with `for await`, which the
+    // window's WebKit does not offer on streams, so every page would read as empty there.
+    const reader = page.streamTextContent().getReader();
+    const items: TextItemLike[] = [];
+    for (;;) {
+      const { value, done } = await reader.read();
+      if (done) break;
+      items.push(...((value as { items?: TextItemLike[] } | undefined)?.items ?? []));
+    }
+    return joinTextItems(items);
   } finally {
     page.cleanup();
   }

@@ -71,10 +71,16 @@ describe('attachments', () => {
   it.each([
     ['a picture file wins over an earlier PDF with text', [pdf('brief.pdf', 'Words.'), png('mood.png')], 'data:mood.png', []],
     ['a scanned PDF left out is named', [pdf('scan.pdf'), png('mood.png')], 'data:mood.png', ['Only the first picture goes to the model; scan.pdf was left out.']],
+    ['a scan alone goes as its first page', [{ ...pdf('scan.pdf'), note: 'this PDF carries no live text (a scan or outlines), so only its pictures go to the model' }], 'data:scan.pdf-1', []],
     ['without a picture file, the first drawn PDF page', [pdf('a.pdf', 'A.'), pdf('b.pdf', 'B.')], 'data:a.pdf-1', []],
   ])('%s', (_, attachments, image, pictureNotices) => {
     const folded = applyAttachments('', attachments);
     expect(folded.image).toBe(image);
     expect(folded.notices.filter((n) => n.startsWith('Only the first picture'))).toEqual(pictureNotices);
+  });
+
+  it('says when a PDF goes as pictures only', () => {
+    const scan = { ...pdf('scan.pdf'), note: 'this PDF carries no live text (a scan or outlines), so only its pictures go to the model' };
+    expect(applyAttachments('', [scan]).notices).toEqual(['scan.pdf: this PDF carries no live text (a scan or outlines), so only its pictures go to the model']);
   });
 });

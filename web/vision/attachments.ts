@@ -163,7 +163,8 @@ export function applyAttachments(input: string, attachments: readonly Attachment
   const notices: string[] = [];
   const notes = attachments.filter((a) => a.note && !a.text && !a.images.length).map((a) => a.note as string);
   if (notes.length) notices.push(notes.join(' · '));
-  const pdfNotes = attachments.filter((a) => a.note && a.text).map((a) => `${a.name}: ${a.note}`);
+  // Notes on files that still go along (as text or pictures): a long PDF cut short, a scan.
+  const pdfNotes = attachments.filter((a) => a.note && (a.text || a.images.length)).map((a) => `${a.name}: ${a.note}`);
   if (pdfNotes.length) notices.push(pdfNotes.join(' · '));
   // A PDF whose text goes along is not left out, even when its pages' pictures are.
   const leftOut = pictures.filter((a) => a !== chosen && (a.kind === 'image' || !a.text));

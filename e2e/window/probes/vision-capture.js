@@ -91,7 +91,7 @@
     const picture = new Image();
     picture.src = src;
     await picture.decode();
-    report({ kind: 'pdf-attached', type: src.slice(5, src.indexOf(';')), width: picture.naturalWidth, height: picture.naturalHeight, brief: drawer.querySelector('textarea[aria-label="your brief"]').value });
+    report({ kind: 'pdf-attached', type: src.slice(5, src.indexOf(';')), width: picture.naturalWidth, height: picture.naturalHeight, brief: drawer.querySelector('textarea[aria-label="your brief"]').value, notice: drawer.querySelector('.vision-notice')?.textContent ?? '' });
   } catch (error) {
     report({ kind: 'failed', step: 'exception', error: String(error) });
   }
