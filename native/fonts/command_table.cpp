@@ -158,7 +158,11 @@ std::expected<std::string, std::string> write_json(const Json& value) {
   }
 }
 
-BridgeAnswer dispatch_command(CommandContext& ctx, std::string_view name, std::string_view args_json) {
+namespace {
+
+// One call. With `out`, the answer's text goes there; without, it comes back in the answer (a
+// value's text is moved there whole, not copied piece by piece).
+BridgeAnswer dispatch(CommandContext& ctx, std::string_view name, std::string_view args_json, const TextSink* out) {
   const CommandEntry* entry = find_command(name);
   if (entry == nullptr) return failure("unknown command " + quoted(name));
 
@@ -168,6 +172,13 @@ BridgeAnswer dispatch_command(CommandContext& ctx, std::string_view name, std::s
   CommandResult result;
   try {
     CommandArgs args(entry->name, parsed->object, std::move(parsed->duplicate_keys));
+    if (entry->write != nullptr) {
+      std::string collected;
+      const auto written =
+          entry->write(ctx, args, out ? *out : TextSink([&](std::string_view piece) { collected += piece; }));
+      if (!written) return failure(written.error());
+      return {true, std::move(collected)};
+    }
     result = entry->run(ctx, args);
   } catch (const ArgumentError& e) {
     return failure(e.text);
@@ -178,7 +189,20 @@ BridgeAnswer dispatch_command(CommandContext& ctx, std::string_view name, std::s
 
   auto text = write_json(*result);
   if (!text) return failure(text.error());
-  return {true, std::move(*text)};
+  if (!out) return {true, std::move(*text)};
+  (*out)(*text);
+  return {true, {}};
+}
+
+}  // namespace
+
+BridgeAnswer dispatch_command(CommandContext& ctx, std::string_view name, std::string_view args_json) {
+  return dispatch(ctx, name, args_json, nullptr);
+}
+
+BridgeAnswer dispatch_command_to(CommandContext& ctx, std::string_view name, std::string_view args_json,
+                                 const TextSink& out) {
+  return dispatch(ctx, name, args_json, &out);
 }
 
 }  // namespace typestead

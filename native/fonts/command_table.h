@@ -41,6 +41,16 @@ struct BridgeAnswer {
 
 BridgeAnswer dispatch_command(CommandContext& ctx, std::string_view name, std::string_view args_json);
 
+// Receives an answer's JSON text piece by piece, in order.
+using TextSink = std::function<void(std::string_view)>;
+
+// As dispatch_command, but a successful answer's JSON text goes to `out` as it is written (the
+// answer's `json` stays empty), so a long answer such as the library scan is never held whole.
+// On an error the answer carries it as dispatch_command's does; `out` may then have received the
+// beginning of a text that will not be finished.
+BridgeAnswer dispatch_command_to(CommandContext& ctx, std::string_view name, std::string_view args_json,
+                                 const TextSink& out);
+
 // ---- for the files that define commands ------------------------------------------------------
 
 // A command body answers its result or one error text worded for the user.
@@ -90,10 +100,15 @@ struct VfExportRequest {
 VfExportRequest read_export_request(const CommandArgs& args, std::string_view key);
 
 using CommandHandler = CommandResult (*)(CommandContext& ctx, const CommandArgs& args);
+// A command whose answer is long and regular writes its JSON text into `out` itself rather than
+// building a value that is written afterwards.
+using WritingHandler = std::expected<void, std::string> (*)(CommandContext& ctx, const CommandArgs& args,
+                                                            const TextSink& out);
 
 struct CommandEntry {
   std::string_view name;
   CommandHandler run;
+  WritingHandler write = nullptr;  // set instead of `run`
 };
 
 // Each group of commands lives in its own file.

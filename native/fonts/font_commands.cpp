@@ -24,8 +24,8 @@ CommandResult answer(std::expected<T, std::string> result) {
   return fonts::to_json(std::move(*result));
 }
 
-CommandResult scan_fonts(CommandContext&, const CommandArgs&) {
-  return fonts::to_json(fonts::scan_font_roots(fonts::font_roots(fonts::home_folder())));
+std::expected<void, std::string> scan_fonts(CommandContext&, const CommandArgs&, const TextSink& out) {
+  return fonts::write_library(fonts::font_roots(fonts::home_folder()), fonts::LibraryLayout::array, out);
 }
 
 CommandResult load_font_bytes(CommandContext&, const CommandArgs& args) {
@@ -83,7 +83,7 @@ CommandResult export_variable_font(CommandContext&, const CommandArgs& args) {
 CommandResult coresync_probe(CommandContext&, const CommandArgs&) { return answer(fonts::coresync_probe()); }
 
 constexpr CommandEntry kFontCommands[] = {
-    {"scan_fonts", scan_fonts},
+    {"scan_fonts", nullptr, scan_fonts},
     {"load_font_bytes", load_font_bytes},
     {"start_watching", start_watching},
     {"font_directory_summary", font_directory_summary},

@@ -1,5 +1,7 @@
 #include "fonts/font_json.h"
 
+#include "fonts/command_table.h"
+
 namespace typestead::fonts {
 namespace {
 
@@ -71,6 +73,30 @@ FontJson to_json(const AdobeFontsProbe& probe) {
   out["has_server_state_hash"] = probe.has_server_state_hash;
   out["verdict"] = probe.verdict;
   return out;
+}
+
+std::expected<void, std::string> write_library(const std::vector<FontRoot>& roots, LibraryLayout layout,
+                                               const std::function<void(std::string_view)>& out) {
+  std::expected<void, std::string> outcome;
+  bool first = true;
+  if (layout == LibraryLayout::array) out("[");
+  for_each_font_record(roots, [&](FontRecord&& record) {
+    auto text = write_json(to_json(record));
+    if (!text) {
+      outcome = std::unexpected(std::move(text.error()));
+      return false;
+    }
+    if (layout == LibraryLayout::array) {
+      if (!first) text->insert(0, 1, ',');
+    } else {
+      *text += '\n';
+    }
+    first = false;
+    out(*text);
+    return true;
+  });
+  if (outcome && layout == LibraryLayout::array) out("]");
+  return outcome;
 }
 
 std::string axes_json(const std::map<std::string, float>& axes) {

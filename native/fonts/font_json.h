@@ -1,8 +1,11 @@
 #pragma once
 // JSON for the font services' results. Real numbers are single-precision and written in the
 // shortest form that reads back to the same float (0.5185547, 650.0); keys keep insertion order.
+#include <expected>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +27,14 @@ FontJson to_json(const std::vector<DirectoryEntry>& entries);
 FontJson to_json(const InstallResult& result);
 FontJson to_json(VfExportResult result);
 FontJson to_json(const AdobeFontsProbe& probe);
+
+// The library scan as the page receives it, written one record at a time into `out` (the whole
+// answer is never held): as one JSON array (the scan command) or as one record per line, each line
+// ending in "\n" (the shell's scan route). Fails with the JSON writer's message at the first record
+// it cannot write; what `out` received by then is incomplete.
+enum class LibraryLayout { array, lines };
+std::expected<void, std::string> write_library(const std::vector<FontRoot>& roots, LibraryLayout layout,
+                                               const std::function<void(std::string_view)>& out);
 
 // An axis map in tag (byte) order, compact: {"wdth":87.5,"wght":650.0}.
 std::string axes_json(const std::map<std::string, float>& axes);

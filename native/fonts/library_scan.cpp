@@ -26,35 +26,30 @@ std::uint32_t faces_to_try(FontSource& source) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(declared, std::max<std::uint64_t>(offsets_present, 1)));
 }
 
-// What one scan shares across files: the FreeType library and the records found so far.
-struct ScanState {
-  FaceReader reader;
-  std::vector<FontRecord> records;
-  // Files left out because their path is not UTF-8: the page could only ever see a replacement
-  // character in place of the real name, and an id it cannot hand back would never load.
+// A font file found by the walk. The key is the path followed by "#": every id of the file starts
+// with it, so keys sort like the ids they lead.
+struct ListedFile {
+  std::string key;
+  std::uint32_t root;  // position in the list of roots
+};
+
+// The walk's findings: the files to read, and the files left out because their path is not
+// UTF-8 (the page could only ever see a replacement character in place of the real name, and an
+// id it cannot hand back would never load).
+struct Listing {
+  std::vector<ListedFile> files;
   std::size_t unnamed = 0;
   std::string first_unnamed;
 };
 
-void scan_file(ScanState& scan, const std::string& path, const std::string& source, const std::string& extension) {
-  if (!is_valid_utf8(path)) {
-    if (scan.unnamed++ == 0) scan.first_unnamed = utf8_lossy(path);
-    return;
-  }
-  auto file = FileSource::open(path);
-  if (!file) return;
-  auto found = records_for_file(scan.reader, *file, path, source, format_for_extension(extension));
-  std::move(found.begin(), found.end(), std::back_inserter(scan.records));
-}
-
-void walk(ScanState& scan, const std::string& folder, const std::string& source) {
+void walk(Listing& listing, const std::string& folder, std::uint32_t root) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> subfolders;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    const std::string path = join_path(folder, name);
+    std::string path = join_path(folder, name);
     unsigned char type = entry->d_type;
     if (type == DT_UNKNOWN) {
       struct stat info {};
@@ -62,14 +57,30 @@ void walk(ScanState& scan, const std::string& folder, const std::string& source)
       type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
     }
     if (type == DT_DIR) {
-      subfolders.push_back(path);
-    } else if (type == DT_REG) {
-      if (auto extension = font_extension(name)) scan_file(scan, path, source, *extension);
+      subfolders.push_back(std::move(path));
+    } else if (type == DT_REG && font_extension(name)) {
+      if (!is_valid_utf8(path)) {
+        if (listing.unnamed++ == 0) listing.first_unnamed = utf8_lossy(path);
+        continue;
+      }
+      path += '#';
+      listing.files.push_back({std::move(path), root});
     }
   }
   ::closedir(dir);
   // Folders are entered after the listing is closed, so deep trees hold one open handle at a time.
-  for (const std::string& sub : subfolders) walk(scan, sub, source);
+  for (const std::string& sub : subfolders) walk(listing, sub, root);
+}
+
+// The records of one file, in id order; nothing when it cannot be opened.
+std::vector<FontRecord> read_listed_file(FaceReader& reader, const ListedFile& listed, const std::string& source) {
+  const std::string path = listed.key.substr(0, listed.key.size() - 1);
+  auto file = FileSource::open(path);
+  if (!file) return {};
+  const std::string name = path.substr(path.rfind('/') + 1);
+  auto records = records_for_file(reader, *file, path, source, format_for_extension(font_extension(name).value_or("")));
+  sort_and_deduplicate(records);  // "#10" sorts before "#2"
+  return records;
 }
 
 }  // namespace
@@ -126,21 +137,51 @@ void sort_and_deduplicate(std::vector<FontRecord>& records) {
   records.erase(last, records.end());
 }
 
-std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots) {
-  ScanState scan;
-  for (const FontRoot& root : roots) {
+void for_each_font_record(const std::vector<FontRoot>& roots, const std::function<bool(FontRecord&&)>& each) {
+  Listing listing;
+  for (std::uint32_t root = 0; root < roots.size(); ++root) {
     struct stat info {};
-    if (::stat(root.path.c_str(), &info) != 0) continue;
-    walk(scan, root.path, root.source);
+    if (::stat(roots[root].path.c_str(), &info) != 0) continue;
+    walk(listing, roots[root].path, root);
   }
-  if (scan.unnamed > 0) {
+  if (listing.unnamed > 0) {
     std::fprintf(stderr,
                  "[typestead] fonts: left out %zu font file(s) whose path is not valid UTF-8, first %s; rename them "
                  "with UTF-8 names to see them in the library\n",
-                 scan.unnamed, scan.first_unnamed.c_str());
+                 listing.unnamed, listing.first_unnamed.c_str());
   }
-  sort_and_deduplicate(scan.records);
-  return std::move(scan.records);
+  std::vector<ListedFile>& files = listing.files;
+  std::stable_sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) { return a.key < b.key; });
+  files.erase(std::unique(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) { return a.key == b.key; }),
+              files.end());
+
+  FaceReader reader;
+  for (std::size_t first = 0; first < files.size();) {
+    // A file whose name continues its neighbour's key ("x.ttc" and "x.ttc#2.ttf") has ids that sort
+    // between the neighbour's ("x.ttc#1" < "x.ttc#2.ttf#0" < "x.ttc#3"): such files are read
+    // together and their records merged. Usually a group is one file.
+    std::size_t end = first + 1;
+    while (end < files.size() && files[end].key.starts_with(files[first].key)) ++end;
+    std::vector<FontRecord> records;
+    for (std::size_t i = first; i < end; ++i) {
+      auto found = read_listed_file(reader, files[i], roots[files[i].root].source);
+      std::move(found.begin(), found.end(), std::back_inserter(records));
+    }
+    if (end - first > 1) sort_and_deduplicate(records);
+    for (FontRecord& record : records) {
+      if (!each(std::move(record))) return;
+    }
+    first = end;
+  }
+}
+
+std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots) {
+  std::vector<FontRecord> records;
+  for_each_font_record(roots, [&](FontRecord&& record) {
+    records.push_back(std::move(record));
+    return true;
+  });
+  return records;
 }
 
 std::vector<DirectoryEntry> directory_summary(const std::vector<FontRoot>& roots) {

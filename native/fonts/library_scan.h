@@ -3,6 +3,7 @@
 // each scan walks everything again, reading of each file only the directories and tables a record
 // needs.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,13 @@ std::vector<FontRecord> records_for_file(FaceReader& reader, FontSource& file, c
 // Byte-order sort by id, stable, then drops each record whose id equals its predecessor's.
 void sort_and_deduplicate(std::vector<FontRecord>& records);
 
-// Walks each root (links below a root are not followed) and reads every font file found.
+// Every face under the roots (links below a root are not followed), handed to `each` one at a time
+// in id order, so that a scan never holds the whole library: the font files are listed and sorted
+// first (a file found under two roots counts once, under the first root), then read one by one.
+// `each` answers false to stop the scan.
+void for_each_font_record(const std::vector<FontRoot>& roots, const std::function<bool(FontRecord&&)>& each);
+
+// The same records, collected.
 std::vector<FontRecord> scan_font_roots(const std::vector<FontRoot>& roots);
 
 std::vector<DirectoryEntry> directory_summary(const std::vector<FontRoot>& roots);

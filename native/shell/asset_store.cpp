@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace typestead {
 
@@ -11,6 +12,18 @@ const EmbeddedAsset* AssetStore::find(std::string_view key) const {
                              [](const EmbeddedAsset& asset, std::string_view k) { return asset.key < k; });
   if (it == table_.end() || it->key != key) return nullptr;
   return &*it;
+}
+
+std::expected<AssetStore::Decoded, std::string> AssetStore::bytes(const EmbeddedAsset& asset) const {
+  const size_t index = static_cast<size_t>(&asset - table_.data());
+  std::lock_guard lock(mutex_);
+  Decoded& kept = decoded_.at(index);
+  if (!kept) {
+    auto restored = inflate_asset(asset);
+    if (!restored) return std::unexpected(std::move(restored.error()));
+    kept = std::make_shared<const std::string>(std::move(*restored));
+  }
+  return kept;
 }
 
 std::expected<std::string, std::string> inflate_asset(const EmbeddedAsset& asset) {

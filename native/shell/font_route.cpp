@@ -1,7 +1,5 @@
 #include "shell/font_route.h"
 
-#include "fonts/command_table.h"
-#include "fonts/font_json.h"
 #include "shell/asset_path.h"
 #include "shell/frame_policy.h"
 
@@ -22,17 +20,6 @@ bool is_library_scan_uri(std::string_view uri, std::string_view scheme) {
   if (!uri.starts_with(address)) return false;
   const std::string_view rest = uri.substr(address.size());
   return rest.empty() || rest.front() == '?' || rest.front() == '#';
-}
-
-std::expected<std::string, std::string> scan_lines(const std::vector<fonts::FontRecord>& records) {
-  std::string lines;
-  for (const fonts::FontRecord& record : records) {
-    auto line = write_json(fonts::to_json(record));
-    if (!line) return std::unexpected(line.error());
-    lines += *line;
-    lines += '\n';
-  }
-  return lines;
 }
 
 bool is_font_uri(std::string_view uri, std::string_view scheme) { return font_path_part(uri, scheme).has_value(); }

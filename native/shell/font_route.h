@@ -4,14 +4,10 @@
 // array of numbers, which for a large face is several times its size in text to write and parse.
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "fonts/library_scan.h"
 
 namespace typestead {
 
@@ -48,9 +44,5 @@ std::optional<std::string> refuse_font_request(const FontRequest& request);
 // The media type of a font body from its signature: font/ttf, font/otf, font/collection,
 // font/woff, font/woff2.
 std::string_view font_media_type(std::span<const std::uint8_t> bytes);
-
-// The records as the scan command writes them, one per line, each line ending in "\n". Fails
-// with the JSON writer's message as the command would.
-std::expected<std::string, std::string> scan_lines(const std::vector<fonts::FontRecord>& records);
 
 }  // namespace typestead

@@ -1,6 +1,8 @@
 // typestead-invoke COMMAND [JSON-ARGS|-]: runs one command of the bridge in this process, without
 // a window, and prints its JSON answer (exit 0) or its error text (exit 1). "-" reads the
-// arguments from standard input, for font bytes that outgrow a command line.
+// arguments from standard input, for font bytes that outgrow a command line. A long answer (the
+// library scan) is printed as it is written, never held whole; should it fail part way, what was
+// printed is cut short and the exit status (1) says so.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -14,7 +16,7 @@ int usage() {
   return 2;
 }
 
-bool write_all(std::FILE* stream, const std::string& text) {
+bool write_line(std::FILE* stream, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fputc('\n', stream) != EOF &&
          std::fflush(stream) == 0;
 }
@@ -39,9 +41,14 @@ int main(int argc, char** argv) {
                  static_cast<int>(payload.size()), payload.data());
   };
 
-  const typestead::BridgeAnswer answer = typestead::dispatch_command(ctx, argv[1], args);
-  if (answer.ok) return write_all(stdout, answer.json) ? 0 : 1;
+  bool printed = true;
+  const typestead::BridgeAnswer answer =
+      typestead::dispatch_command_to(ctx, argv[1], args, [&](std::string_view piece) {
+        printed = printed && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+      });
+  if (answer.ok) return printed && write_line(stdout, "") ? 0 : 1;
+  std::fflush(stdout);
   const auto error = typestead::Json::parse(answer.json).get<std::string>();
-  write_all(stderr, error);
+  write_line(stderr, error);
   return 1;
 }

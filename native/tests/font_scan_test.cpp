@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "font_test_support.h"
+#include "fonts/command_table.h"
 #include "fonts/face_bytes.h"
 #include "fonts/font_json.h"
 #include "fonts/library_scan.h"
@@ -126,6 +127,49 @@ TEST_F(ScanFolder, KeepsTheFirstFoundOfEqualIdsAndSortsByBytes) {
   const std::string r = root.string();
   EXPECT_EQ(ids_of(records), (std::vector<std::string>{r + "/Z.ttf#0", r + "/a.ttf#0", r + "/b.ttf#0", r + "/\xC3\xA9.ttf#0"}));
   for (const FontRecord& record : records) EXPECT_EQ(record.source, "system") << record.id;
+}
+
+TEST_F(ScanFolder, AFileNamedAfterAFaceOfAnotherSortsAmongThatFilesFaces) {
+  // Files are read one by one in name order; ids continue past the name ("#1.ttf#0"), so these
+  // two belong between the collection's own faces.
+  const fs::path root = dir / "fonts";
+  copy_fixture("Pack.otc", root / "Pack.otc");
+  copy_fixture("Sans.ttf", root / "Pack.otc#1.ttf");
+  copy_fixture("Serif.otf", root / "Pack.otc#10.otf");
+  copy_fixture("Sans.ttf", root / "Pack.otb.ttf");
+
+  const auto records = scan_font_roots({{root.string(), "user"}});
+  const std::string r = root.string() + "/";
+  EXPECT_EQ(ids_of(records), (std::vector<std::string>{r + "Pack.otb.ttf#0", r + "Pack.otc#0", r + "Pack.otc#1",
+                                                       r + "Pack.otc#1.ttf#0", r + "Pack.otc#10.otf#0",
+                                                       r + "Pack.otc#2"}));
+}
+
+TEST_F(ScanFolder, WritesTheLibraryAsOneArrayOrOneRecordPerLineARecordAtATime) {
+  const fs::path root = dir / "fonts";
+  copy_fixture("Pack.otc", root / "Pack.otc");
+  copy_fixture("Flex.ttf", root / "b/Flex.ttf");
+  copy_fixture("Sans.ttf", root / "a/Sans \"quoted\".ttf");
+  const std::vector<FontRoot> roots{{root.string(), "user"}};
+  const auto records = scan_font_roots(roots);
+  ASSERT_EQ(records.size(), 5u);
+
+  for (const LibraryLayout layout : {LibraryLayout::array, LibraryLayout::lines}) {
+    std::vector<std::string> pieces;
+    ASSERT_TRUE(write_library(roots, layout, [&](std::string_view piece) { pieces.emplace_back(piece); }));
+    std::string whole;
+    for (const std::string& piece : pieces) whole += piece;
+    if (layout == LibraryLayout::array) {
+      // Exactly the text of the records written as one value.
+      EXPECT_EQ(whole, write_json(to_json(records)).value());
+    } else {
+      std::string expected;
+      for (const FontRecord& record : records) expected += write_json(to_json(record)).value() + "\n";
+      EXPECT_EQ(whole, expected);
+    }
+    // Handed over a record at a time, never as the whole library.
+    for (const std::string& piece : pieces) EXPECT_LT(piece.size(), whole.size() / 2) << piece;
+  }
 }
 
 TEST_F(ScanFolder, LeavesOutFilesWhosePathIsNotUtf8SoEveryListedFaceLoads) {

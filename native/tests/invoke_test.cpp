@@ -2,6 +2,7 @@
 // error texts on standard error with status 1.
 #include <gtest/gtest.h>
 
+#include "font_test_support.h"
 #include "fonts/command_table.h"
 #include "test_support.h"
 
@@ -67,6 +68,25 @@ TEST(Invoke, ReadsArgumentsFromStandardInputWhole) {
   auto broken = invoke_with_input({"engine_port", "-"}, "{\"a\": [1, 2");
   EXPECT_EQ(broken.exit_status, 1);
   EXPECT_TRUE(broken.standard_error.starts_with("command engine_port: the arguments are not valid JSON: "));
+}
+
+TEST(Invoke, PrintsTheLibraryScanAsTheBridgeAnswersIt) {
+  // The scan is printed as it is written rather than held whole; the text is the same.
+  TempDir home;
+  fs::create_directories(home / ".local/share/fonts/deep");
+  fs::copy_file(fonts::testing::fixture_fonts() / "Pack.otc", home / ".local/share/fonts/deep/Pack.otc");
+  fs::copy_file(fonts::testing::fixture_fonts() / "Sans.ttf", home / ".local/share/fonts/Sans.ttf");
+  auto printed = platform::run_program(
+      "/bin/sh", {"-c", "HOME='" + home.path().string() + "' exec " + TYPESTEAD_INVOKE_PATH + " scan_fonts"});
+  ASSERT_TRUE(printed.has_value());
+  EXPECT_EQ(printed->exit_status, 0) << printed->standard_error;
+
+  fonts::testing::ScopedEnv scoped_home("HOME", home.path().c_str());
+  CommandContext ctx;
+  const BridgeAnswer answer = dispatch_command(ctx, "scan_fonts", "");
+  ASSERT_TRUE(answer.ok);
+  EXPECT_NE(answer.json.find("/deep/Pack.otc#2\""), std::string::npos);
+  EXPECT_EQ(printed->standard_output, answer.json + "\n");
 }
 
 }  // namespace

@@ -51,5 +51,37 @@ TEST(AssetStoreTest, ADamagedEntryIsAnErrorNotGarbage) {
   EXPECT_FALSE(inflate_asset(wrong_size));
 }
 
+TEST(AssetStoreTest, DecodesEachFileOnceAndSharesItsBytes) {
+  const std::string script(200000, 'y');
+  const std::string html = "<p>hi</p>";
+  auto packed_script = compress(script);
+  auto packed_html = compress(html);
+  auto damaged = compress(html);
+  damaged.resize(damaged.size() / 2);
+  const EmbeddedAsset table[] = {
+      {"/a.js", packed_script, script.size()},
+      {"/bad.html", damaged, html.size()},
+      {"/index.html", packed_html, html.size()},
+  };
+  AssetStore store(table);
+  auto first = store.bytes(*store.find("/a.js"));
+  auto again = store.bytes(*store.find("/a.js"));
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(**first, script);
+  // The second request is answered from the first decoding: the very same bytes.
+  EXPECT_EQ(first->get(), again->get());
+  EXPECT_EQ(*store.bytes(*store.find("/index.html")).value(), html);
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto bad = store.bytes(*store.find("/bad.html"));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "embedded file /bad.html is damaged");
+  }
+
+  // A moved store keeps what it decoded.
+  AssetStore moved(std::move(store));
+  EXPECT_EQ(moved.bytes(*moved.find("/a.js")).value().get(), first->get());
+}
+
 }  // namespace
 }  // namespace typestead

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "fonts/command_table.h"
-#include "fonts/font_json.h"
 #include "shell/font_route.h"
 
 namespace typestead {
@@ -79,32 +77,11 @@ TEST(FontRoute, NamesTheMediaTypeFromTheSignature) {
 namespace typestead {
 namespace {
 
-TEST(LibraryScanRoute, AnswersOneRecordPerLineAsTheScanCommandWritesThem) {
+TEST(LibraryScanRoute, NamesOnlyTheScanAddress) {
   EXPECT_TRUE(is_library_scan_uri("typestead-ui://localhost/library-scan", kScheme));
   EXPECT_TRUE(is_library_scan_uri("typestead-ui://localhost/library-scan?again=1", kScheme));
   EXPECT_FALSE(is_library_scan_uri("typestead-ui://localhost/library-scanner", kScheme));
   EXPECT_FALSE(is_library_scan_uri("typestead-ui://localhost/library-scan/x", kScheme));
-
-  std::vector<fonts::FontRecord> records(2);
-  records[0].id = "/f/Caf\xC3\xA9.ttf#0";
-  records[0].family = "Caf\xC3\xA9";
-  records[0].x_height_ratio = 0.5f;
-  records[1].id = "/f/Pack.ttc#2";
-  records[1].family = "Line\nBreak";
-  records[1].face_index = 2;
-  const auto lines = scan_lines(records);
-  ASSERT_TRUE(lines.has_value()) << lines.error();
-  const auto whole = write_json(fonts::to_json(records));
-  ASSERT_TRUE(whole.has_value());
-  // The lines joined as an array are exactly the command's answer.
-  std::string joined = "[" + *lines + "]";
-  for (size_t at = joined.find('\n'); at != std::string::npos; at = joined.find('\n', at)) {
-    joined.replace(at, 1, at + 2 == joined.size() ? "" : ",");
-  }
-  EXPECT_EQ(joined, *whole);
-
-  records[1].family = "bad \xFF byte";
-  EXPECT_FALSE(scan_lines(records).has_value()) << "the writer's failure, as the command answers it";
 }
 
 }  // namespace

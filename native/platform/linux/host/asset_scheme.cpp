@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fonts/face_bytes.h"
+#include "fonts/font_json.h"
 #include "fonts/font_roots.h"
 #include "fonts/library_scan.h"
 #include "shell/app_identity.h"
@@ -50,6 +51,13 @@ void finish(WebKitURISchemeRequest* request, SchemeAnswer answer, const std::str
   g_object_unref(response);
 }
 
+// An embedded file's decoded bytes, shared with the store rather than copied.
+GBytes* decoded_body(AssetStore::Decoded bytes) {
+  auto* owned = new AssetStore::Decoded(std::move(bytes));
+  return g_bytes_new_with_free_func((*owned)->data(), (*owned)->size(),
+                                    [](gpointer data) { delete static_cast<AssetStore::Decoded*>(data); }, owned);
+}
+
 SchemeAnswer font_answer(const std::string& font_id) {
   auto bytes = fonts::load_face_bytes(font_id);
   if (!bytes) {
@@ -60,11 +68,15 @@ SchemeAnswer font_answer(const std::string& font_id) {
 }
 
 SchemeAnswer scan_answer() {
-  auto lines = scan_lines(fonts::scan_font_roots(fonts::font_roots(fonts::home_folder())));
-  if (!lines) return {500, "Internal Server Error", "text/plain; charset=utf-8", text_body(lines.error())};
-  auto* owned = new std::string(std::move(*lines));
-  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  auto* lines = new std::string;
+  const auto written = fonts::write_library(fonts::font_roots(fonts::home_folder()), fonts::LibraryLayout::lines,
+                                            [lines](std::string_view piece) { *lines += piece; });
+  if (!written) {
+    delete lines;
+    return {500, "Internal Server Error", "text/plain; charset=utf-8", text_body(written.error())};
+  }
+  GBytes* body = g_bytes_new_with_free_func(lines->data(), lines->size(),
+                                            [](gpointer data) { delete static_cast<std::string*>(data); }, lines);
   return {200, "OK", "application/x-ndjson", body};
 }
 
@@ -97,10 +109,10 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) const {
   std::optional<std::string> key = asset_key_for_uri(uri, kAssetScheme);
   const EmbeddedAsset* asset = key ? store_.find(*key) : nullptr;
   if (asset) {
-    auto bytes = inflate_asset(*asset);
+    auto bytes = store_.bytes(*asset);
     if (bytes) {
       answer.media_type = std::string(media_type_for(asset->key));
-      answer.body = text_body(*bytes);
+      answer.body = decoded_body(std::move(*bytes));
     } else {
       std::fprintf(stderr, "[typestead] %s\n", bytes.error().c_str());
       answer = {500, "Internal Server Error", "text/plain; charset=utf-8", text_body(bytes.error())};

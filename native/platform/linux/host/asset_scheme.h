@@ -16,7 +16,7 @@ namespace typestead {
 class AssetScheme {
  public:
   AssetScheme(AssetStore store, std::string content_policy)
-      : store_(store), content_policy_(std::move(content_policy)) {}
+      : store_(std::move(store)), content_policy_(std::move(content_policy)) {}
 
   // Registers the scheme on `context`; this object must outlive it.
   void register_on(WebKitWebContext* context);
