@@ -128,19 +128,23 @@ async function measureBlank(context) {
 
 const engine = await startEngine();
 const preview = await startPreview(engine);
-const chromium = await launchChromium();
+let chromium = null;
 try {
-  // Alternate so that load on the machine falls on both sides alike.
+  // Alternate so that load on the machine falls on both sides alike; each run in a fresh browser
+  // profile, so the studio opens on the same unbound design every time.
   const studio = [];
   const blank = [];
   let stored = null;
   let landed = 0;
   for (let run = 0; run < 2; run++) {
+    chromium = await launchChromium();
     blank.push(...(await measureBlank(chromium.context)).samples);
     const s = await measureStudio(chromium.context);
     studio.push(...s.samples);
     stored = s.stored;
     landed += s.landed;
+    await chromium.close();
+    chromium = null;
   }
   const row = (name, v, ref) => `${name.padEnd(26)}${v.toFixed(1).padStart(9)} ms${ref.toFixed(1).padStart(12)} ms${(v / ref).toFixed(2).padStart(9)}×`;
   console.log(`${''.padEnd(26)}${'studio'.padStart(12)}${'blank canvas'.padStart(15)}${'ratio'.padStart(10)}`);
@@ -149,7 +153,7 @@ try {
   console.log(`samples: ${studio.length} studio, ${blank.length} blank; a proof face landed during ${landed} of ${2 * ROUNDS} measured strokes; goal: p95 ratio at most 1.25×`);
   console.log(`stored bytes per hand-drawn letter: ${stored.bytes} for ${stored.strokes} strokes of ${MOVES + 1} pointer positions each`);
 } finally {
-  await chromium.close();
+  await chromium?.close();
   await preview.close();
   await engine.close();
 }
