@@ -32,6 +32,8 @@ import { AssistantPanel } from './AssistantPanel';
 import { exportName, TypefacePanel } from './TypefacePanel';
 import { useSourceBinding } from './useSourceBinding';
 import { LegibilityPanel } from './LegibilityPanel';
+import { RefineButton } from './RefineButton';
+import { isRefinedOutline, refineSketch } from '../assistant/refine';
 import { MEASURED_LETTERS } from '../legibility/measures';
 import { boundKerning, boundLetter, dialNote } from '../reading/binding';
 import { licenceGate } from '../reading/licence';
@@ -111,6 +113,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   const [family, setFamily] = useState('');
   const [spacing, setSpacing] = useState<SpacingDials>(DEFAULT_SPACING);
   const [overrides, setOverrides] = useState<Overrides>({});
+  const [refined, setRefined] = useState<Record<string, unknown>>({});
   const [keep, setKeep] = useState<readonly string[]>([]);
   const [pairs, setPairs] = useState<Record<string, number>>({});
   const [metrics, setMetrics] = useState<Record<string, ManualBearings>>({});
@@ -195,6 +198,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     const shown = letterNow.current;
     const filled = mergeGenerated(d.strokes, d.origin, isHandMade(shown, d.strokes, d.origin) ? {} : generateLetters(p, d.overrides, [shown], boundRef.current), null) ?? { strokes: d.strokes, origin: d.origin };
     setOverrides(d.overrides);
+    setRefined(d.refined);
     setKeep(d.keep);
     setDesign(d);
     setParams(p);
@@ -264,6 +268,9 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   useEffect(() => {
     if (design) save('overrides', overrides);
   }, [overrides, design, save]);
+  useEffect(() => {
+    if (design && refined !== design.refined) save('refined', refined);
+  }, [refined, design, save]);
   useEffect(() => {
     if (design) save('keep', keep);
   }, [keep, design, save]);
@@ -744,6 +751,13 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
                   {clearArmed ? 'confirm clear?' : 'clear the sketch (asks twice; ⌘Z brings it back)'}
                 </button>
               )}
+              <RefineButton
+                disabled={origin[letter] !== 'hand' || current.length === 0 || !!assistant?.state.busy}
+                refine={async () => {
+                  const answer = await refineSketch((input, init) => globalThis.fetch(input, init), letter, current, font?.family ?? null);
+                  setRefined((before) => ({ ...before, [letter]: answer }));
+                }}
+              />
               <label className="label">
                 brush {brush}px
                 <input
@@ -807,6 +821,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
               tool={mode === 'sketch' ? tool : 'select'}
               guides={guides}
               marks={marks}
+              refined={mode === 'sketch' && isRefinedOutline(refined[letter]) ? refined[letter] : null}
               ghostFont={font ? cssFamily(font) : null}
               selection={selection}
               onSelect={(i) => setSelection(new Set(i))}

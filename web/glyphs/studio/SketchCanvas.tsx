@@ -7,6 +7,7 @@ import { cleanStroke } from '../strokes/clean';
 import type { Stroke, Vec } from '../types';
 import type { FindingMark } from './handReading';
 import { WORK_AREA } from '../types';
+import type { RefinedOutline } from '../assistant/refine';
 
 export type Tool = 'draw' | 'erase' | 'select';
 
@@ -30,6 +31,8 @@ export interface SketchCanvasProps {
   onSelect(indices: number[]): void;
   /** Heights a finding talks about, drawn as dashed coral lines with their labels. */
   marks?: readonly FindingMark[];
+  /** The refinement service's cleaned outline of this letter, drawn in coral over the sketch. */
+  refined?: RefinedOutline | null;
 }
 
 const ROUND = 'OCQGScoeq68035';
@@ -105,7 +108,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     frame.current = 0;
     const el = canvas.current;
     if (!el) return;
-    const { strokes, letter, guides, selection, brush, tool, ghostFont, marks } = propsRef.current;
+    const { strokes, letter, guides, selection, brush, tool, ghostFont, marks, refined } = propsRef.current;
     const dpr = window.devicePixelRatio || 1;
     const w = el.clientWidth;
     const h = el.clientHeight;
@@ -209,6 +212,18 @@ export function SketchCanvas(props: SketchCanvasProps) {
       ctx.strokeRect(X(from.x), Y(from.y), (to.x - from.x) * sq.side, (to.y - from.y) * sq.side);
       ctx.setLineDash([]);
     }
+    if (refined) {
+      const k = sq.side / refined.viewBox.w;
+      ctx.save();
+      ctx.translate(sq.x, sq.y);
+      ctx.scale(k, k);
+      ctx.globalAlpha = 0.85;
+      ctx.strokeStyle = CORAL;
+      ctx.lineCap = 'round';
+      ctx.lineWidth = Math.max(2, 0.6 * refined.sourceStrokeWidth * refined.viewBox.w * sq.side) / k;
+      for (const d of refined.paths) ctx.stroke(new Path2D(d));
+      ctx.restore();
+    }
     if (marks?.length) {
       ctx.save();
       ctx.setLineDash([6, 4]);
@@ -241,7 +256,7 @@ export function SketchCanvas(props: SketchCanvasProps) {
     if (!frame.current) frame.current = requestAnimationFrame(paint);
   }, [paint]);
 
-  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFont, props.marks, schedule]);
+  useEffect(schedule, [props.strokes, props.letter, props.guides, props.selection, props.tool, props.brush, props.ghostFont, props.marks, props.refined, schedule]);
 
   useEffect(() => {
     const el = canvas.current;
