@@ -9,6 +9,7 @@ import { loadPlan, openSession, openSessionEntry, OPEN_SESSION, planFrom, planKe
 import { bytesOf, cairoPdf } from '../documents/testing/makePdfs';
 import type { Turn } from './turns';
 import { changesAgainst, type CheckResult } from './workCheck';
+import { sentencesOf } from './useReadAloud';
 import { comparedWith, loadReports, saveReports } from './handin/handInState';
 
 beforeEach(() => localStorage.clear());
@@ -246,5 +247,17 @@ describe('a file checked again, against the last one', () => {
     expect(comparedWith(earlier, undefined)).toBe(earlier);
     saveReports('hierarchy', [later, earlier]);
     expect(loadReports('hierarchy')[0].changes).toEqual({ 'pdf-pages': 'fixed', 'file-name': 'still' });
+  });
+});
+
+describe('reading an answer aloud', () => {
+  it('reads the done voices, the guide first, without markdown marks', () => {
+    const answer = {
+      id: 'reply-1', role: 'reply', at: '', model: 'm', complete: true,
+      guide: { text: '**Step 2 of 7** Open the Pages panel. Then add a page.', status: 'done' },
+      mentor: { text: 'Cut off mid', status: 'failed' },
+    } as const;
+    expect(sentencesOf(answer)).toEqual(['Step 2 of 7 Open the Pages panel.', 'Then add a page.']);
+    expect(sentencesOf({ ...answer, mentor: { text: 'Pages make the rhythm.', status: 'done' } }).at(-1)).toBe('Pages make the rhythm.');
   });
 });
