@@ -27,7 +27,7 @@ UpdateService::~UpdateService() {
   g_object_unref(cancel_);
 }
 
-bool UpdateService::start(Answer& answer, bool installing, std::function<void()> work) {
+bool UpdateService::start(Answer& answer, bool installing, std::function<Reply()> work) {
   std::lock_guard lock(mutex_);
   if (stopped_) {
     answer(false, failure_json("the app is closing, so it cannot update now."));
@@ -42,32 +42,36 @@ bool UpdateService::start(Answer& answer, bool installing, std::function<void()>
   if (worker_.joinable()) worker_.join();
   busy_ = true;
   installing_ = installing;
-  worker_ = std::thread([this, work = std::move(work)] {
+  worker_ = std::thread([this, answer, work = std::move(work)] {
     pthread_setname_np(pthread_self(), "updater");
-    work();
-    std::lock_guard lock(mutex_);
-    busy_ = false;
-    installing_ = false;
+    Reply reply = work();
+    {
+      // The slot is free before the page hears the answer, so a call it makes right after is taken.
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+      installing_ = false;
+    }
+    answer(reply.ok, std::move(reply.json));
   });
   return true;
 }
 
 void UpdateService::check(Answer answer) {
-  start(answer, false, [this, answer] {
+  start(answer, false, [this]() -> Reply {
     auto found = updater_.check(cancel_);
-    if (!found) return answer(false, failure_json(found.error()));
-    if (!*found) return answer(true, "null");
+    if (!found) return {false, failure_json(found.error())};
+    if (!*found) return {true, "null"};
     const FoundUpdate& update = **found;
     nlohmann::json json = {{"version", update.version}, {"currentVersion", update.current_version}};
     if (!update.date.empty()) json["date"] = update.date;
     if (!update.body.empty()) json["body"] = update.body;
-    answer(true, json.dump());
+    return {true, json.dump()};
   });
 }
 
 void UpdateService::install(Answer answer) {
   if (installed_) return answer(false, failure_json("the update is installed already; restart to use it."));
-  start(answer, true, [this, answer] {
+  start(answer, true, [this]() -> Reply {
     ProgressEvents events;
     events.started = [this](std::optional<std::uint64_t> length) {
       nlohmann::json json = {{"kind", "Started"}, {"contentLength", nullptr}};
@@ -78,9 +82,9 @@ void UpdateService::install(Answer answer) {
       emit_(kProgressEvent, nlohmann::json{{"kind", "Progress"}, {"chunkLength", chunk}}.dump());
     };
     auto version = updater_.install(events, cancel_);
-    if (!version) return answer(false, failure_json(version.error()));
+    if (!version) return {false, failure_json(version.error())};
     installed_ = true;
-    answer(true, "null");
+    return {true, "null"};
   });
 }
 

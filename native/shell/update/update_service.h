@@ -52,7 +52,11 @@ class UpdateService {
   void stop();
 
  private:
-  bool start(Answer& answer, bool installing, std::function<void()> work);
+  struct Reply {
+    bool ok;
+    std::string json;
+  };
+  bool start(Answer& answer, bool installing, std::function<Reply()> work);
 
   Updater updater_;
   Emit emit_;
