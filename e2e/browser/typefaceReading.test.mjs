@@ -37,6 +37,9 @@ test('a bound face is read, seeds the dials, and the assistant answers', { skip:
   // The dials a typeface fixes say so.
   assert.match(await editor.locator('label.glyph-dial[data-fixed]').first().getAttribute('title'), /drawn into|pen the typeface|Serifs or their absence/);
 
+  // Risks already there when the letters are first measured are not announced; only later ones are.
+  // The first measurement must be in before the dials move, or the bolder face would be its baseline.
+  await editor.getByLabel('legibility').locator('ul.glyph-findings').waitFor({ timeout: 30_000 });
   const assistant = editor.getByLabel('assistant');
   await assistant.getByTestId('assistant-chip').filter({ hasNotText: 'checking…' }).waitFor();
   await assistant.getByLabel('tell the assistant').fill('much bolder');
