@@ -317,21 +317,6 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [params, overrides, regenTick, bound, stillReading]);
-  /* A letter opened on the sketch canvas before the worker drew it would stay blank, since regeneration
-     leaves the sketched letter alone: like the letter shown at load, it is drawn at once. A letter with
-     strokes, or one made by hand (a blank page the student asked for included), is left as it is. */
-  useEffect(() => {
-    if (!design || editingLetter === null || stillReading) return;
-    if ((strokesRef.current[editingLetter]?.length ?? 0) > 0 || isHandMade(editingLetter, strokesRef.current, originRef.current)) return;
-    const merged = mergeGenerated(strokesRef.current, originRef.current, generateLetters(params, overrides, [editingLetter], bound), null);
-    if (!merged) return;
-    strokesRef.current = merged.strokes;
-    originRef.current = merged.origin;
-    setStrokes(merged.strokes);
-    setOrigin(merged.origin);
-    // Only opening a letter draws it; the dials' own changes go through the worker above.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editingLetter, design, stillReading]);
   const shownRef = useRef(shownParams);
   shownRef.current = shownParams;
   useEffect(() => {
