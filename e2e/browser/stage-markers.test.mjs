@@ -47,13 +47,18 @@ test("a marker's one-click nudge moves the pair on the wordmark and in the kit's
   await page.waitForFunction((id) => document.fonts.check(`16px "${id}"`), inter.id);
   const [av] = await expectMarkersMatchHarfBuzz(page, INTER, ['AV', 'Ya']);
 
-  await page.locator('.marker[data-pair="AV"]').hover();
+  // The note is opened from the keyboard: the marker grows while hovered and its note moves with it,
+  // so a pointer aimed at the note's button can land on a moving target.
+  const marker = page.locator('.marker[data-pair="AV"]');
+  await marker.focus();
   const offer = page.getByRole('tooltip').getByRole('button', { name: /^nudge / });
   const nudge = Number((await offer.textContent()).replace(/^nudge |em$/g, ''));
   const ideal = -0.092;
   assert.ok(Math.abs(av.measured + nudge - ideal) < 0.001, `AV measured ${av.measured} em, nudge ${nudge} em`);
-  await offer.click();
-  assert.equal(await page.locator('.marker[data-pair="AV"]').getAttribute('data-verdict'), 'kiss');
+  await page.keyboard.press('Tab');
+  assert.equal(await offer.evaluate((b) => b === document.activeElement), true, 'Tab reaches the note\'s nudge button');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.marker[data-pair="AV"]')?.dataset.verdict === 'kiss');
   // What the wordmark now draws for AV, measured in the page, is HarfBuzz's kerning plus the nudge.
   const after = Number(await page.getByRole('tooltip').locator('[data-after]').getAttribute('data-after'));
   assert.ok(Math.abs(after - (hbKerning(INTER, 'AV') + nudge)) < 0.002, `after the nudge AV measures ${after} em`);
@@ -84,8 +89,11 @@ test("a marker's one-click nudge moves the pair on the wordmark and in the kit's
   assert.equal(units(kit, 'AV'), units(INTER, 'AV') + Math.round(nudge * upem));
   assert.equal(units(kit, 'Ya'), units(INTER, 'Ya'));
 
-  await page.locator('.marker[data-pair="AV"]').hover();
-  await page.getByRole('tooltip').getByRole('button', { name: '↺ undo nudge' }).click();
+  await marker.focus();
+  await page.keyboard.press('Tab');
+  const undo = page.getByRole('tooltip').getByRole('button', { name: '↺ undo nudge' });
+  assert.equal(await undo.evaluate((b) => b === document.activeElement), true, 'Tab reaches the note\'s undo button');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((verdict) => document.querySelector('.marker[data-pair="AV"]')?.dataset.verdict === verdict, av.verdict);
   assert.equal(await page.locator('.stage .wordmark-pair').count(), 0);
-  assert.equal(await page.locator('.marker[data-pair="AV"]').getAttribute('data-verdict'), av.verdict);
 });

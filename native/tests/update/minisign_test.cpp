@@ -121,7 +121,9 @@ TEST_F(MinisignTest, ReadsTheKeyAsTheBuildSettingCarriesIt) {
   EXPECT_EQ(key->key_id, release_key().key_id);
   EXPECT_EQ(key->public_key, release_key().public_key);
 
-  for (const std::string& bad : {std::string(), std::string("not base64!"), setting.substr(0, 148),
+  // The key's line is cut in its middle: minisign writes the key id without leading zeros, so the
+  // text's length, and what a cut near its end removes, changes from key to key.
+  for (const std::string& bad : {std::string(), std::string("not base64!"), setting.substr(0, 100),
                                 testing::base64({'h', 'e', 'l', 'l', 'o'})}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_public_key_setting(bad));
