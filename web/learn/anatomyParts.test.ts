@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ANATOMY_PARTS, LINE_PARTS, drillRounds, emEnAnswer, partNamed, rightAnswer, wrongAnswer } from './anatomyParts';
+import { ANATOMY_PARTS, LINE_PARTS, drillRounds, partRounds, emEnAnswer, partNamed, rightAnswer, wrongAnswer } from './anatomyParts';
 
 describe('the anatomy parts', () => {
   it('are the twenty-five parts of the drill, each with its three texts', () => {
@@ -70,5 +70,30 @@ describe('drillRounds', () => {
     }
     expect(asked.size).toBe(ANATOMY_PARTS.length);
     expect([...places].sort()).toEqual([0, 1, 2]);
+  });
+
+  it('asks a part some face shows on that face, by its dot, and any other part by description', () => {
+    // A serif face with a two-storey g, and a sans without either.
+    const shown = ['stem', 'crossbar', 'bowl', 'counter', 'eye', 'descender', 'apex', 'spine'];
+    const faces = [new Set([...shown, 'serif', 'ear']), new Set(shown)];
+    const random = seeded(3);
+    const kinds = new Set<string>();
+    for (let drill = 0; drill < 100; drill++) {
+      for (const round of partRounds(random, faces)) {
+        kinds.add(round.kind);
+        if (!faces[0].has(round.part.name)) {
+          expect(round.kind).toBe('named');
+          continue;
+        }
+        expect(['dot', 'find']).toContain(round.kind);
+        expect(faces[round.face!].has(round.part.name)).toBe(true);
+        if (round.kind === 'dot') {
+          expect(round.choices).toContain(round.part);
+          expect(new Set(round.choices).size).toBe(3);
+          for (const c of round.choices) expect(faces[round.face!].has(c.name)).toBe(true);
+        }
+      }
+    }
+    expect([...kinds].sort()).toEqual(['dot', 'find', 'named']);
   });
 });

@@ -65,17 +65,23 @@ export function emEnAnswer(size: number, em: number, en: number): string {
   return en === em ? 'An en is half of an em.' : `One en is half an em: ${size} divided by 2 is ${size / 2}.`;
 }
 
-/** The four lines, marked on the drawn letters; every other part is asked by its description. */
+/** The four lines, marked across the drawn letters. */
 export const LINE_PARTS = ['baseline', 'cap line', 'meanline', 'x-height'] as const;
 export type LinePart = (typeof LINE_PARTS)[number];
 
+/**
+ * A round of the drill: a line marked in coral ("marked"), a part's dot marked in coral ("dot"),
+ * every dot shown to find one part among them ("find"), or, for a part no drawn face shows as a
+ * dot, the part named among descriptions ("named"). Dot rounds name the face they are drawn in.
+ */
 export interface DrillRound {
   part: AnatomyPart;
-  kind: 'marked' | 'named';
+  kind: 'marked' | 'dot' | 'find' | 'named';
   choices: AnatomyPart[];
+  face?: number;
 }
 
-const NAMED_ROUNDS = 6;
+export const PART_ROUNDS = 6;
 
 /** `count` different items of `items`, in a random order. */
 function draw<T>(items: readonly T[], count: number, random: () => number): T[] {
@@ -87,23 +93,33 @@ function draw<T>(items: readonly T[], count: number, random: () => number): T[] 
   return pool.slice(0, count);
 }
 
-/**
- * One drill: the four lines marked on the letters (the baseline first, the others in a random
- * order), then six of the other twenty-one parts drawn at random, each among two others drawn at
- * random. Every opening draws anew, so over a few drills every part comes up.
- */
-export function drillRounds(random: () => number = Math.random): DrillRound[] {
+/** The four lines marked on the letters: the baseline first, the others in a random order. */
+export function lineRounds(random: () => number = Math.random): DrillRound[] {
   const lines = LINE_PARTS.map((name) => partNamed(name)!);
-  const lineRounds: DrillRound[] = [lines[0], ...draw(lines.slice(1), 3, random)].map((part) => ({
-    part,
-    kind: 'marked',
-    choices: lines,
-  }));
+  return [lines[0], ...draw(lines.slice(1), 3, random)].map((part) => ({ part, kind: 'marked', choices: lines }));
+}
+
+/**
+ * Six of the other twenty-one parts drawn at random. A part one of the faces shows as a dot is
+ * asked on that face (round i prefers face i), marked in coral among two other parts of that face
+ * or found among all its dots; any other part is named among two other descriptions. Every opening
+ * draws anew, so over a few drills every part comes up.
+ */
+export function partRounds(random: () => number = Math.random, faceParts: readonly ReadonlySet<string>[] = []): DrillRound[] {
   const others = ANATOMY_PARTS.filter((p) => !(LINE_PARTS as readonly string[]).includes(p.name));
-  const named: DrillRound[] = draw(others, NAMED_ROUNDS, random).map((part) => ({
-    part,
-    kind: 'named',
-    choices: draw([part, ...draw(others.filter((p) => p !== part), 2, random)], 3, random),
-  }));
-  return [...lineRounds, ...named];
+  return draw(others, PART_ROUNDS, random).map((part, i): DrillRound => {
+    const faces = faceParts.map((parts, face) => (parts.has(part.name) ? face : -1)).filter((face) => face >= 0);
+    if (!faces.length) {
+      return { part, kind: 'named', choices: draw([part, ...draw(others.filter((p) => p !== part), 2, random)], 3, random) };
+    }
+    const face = faces.includes(i % faceParts.length) ? i % faceParts.length : faces[0];
+    if (random() < 0.5) return { part, kind: 'find', choices: [], face };
+    const near = others.filter((p) => p !== part && faceParts[face].has(p.name));
+    return { part, kind: 'dot', choices: draw([part, ...draw(near, 2, random)], 3, random), face };
+  });
+}
+
+/** A whole drill: the lines, then six other parts. */
+export function drillRounds(random: () => number = Math.random, faceParts: readonly ReadonlySet<string>[] = []): DrillRound[] {
+  return [...lineRounds(random), ...partRounds(random, faceParts)];
 }
