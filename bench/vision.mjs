@@ -6,6 +6,8 @@
 //   lag growth       the same, for the last tokens of a 200 tokens/s answer against its first ones
 //   frame time       animation frames while 2,000 tokens stream into a thread of 100 messages,
 //                    against the frames while the bare reader reads the same stream
+//   main thread      the page's busy time (tasks, of which script and layout) over the same
+//                    stream: unlike frame times, it does not depend on what else the machine runs
 //   picture          reduceImage on a 6000×4000 photo and a 1400×12000 screenshot, against
 //                    createImageBitmap with resize plus OffscreenCanvas.convertToBlob
 //
@@ -71,6 +73,14 @@ function watchPaints() {
   requestAnimationFrame(step);
 }
 
+/** The page's main-thread time so far, in ms, from Chromium's own counters. */
+async function busyTime(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const of = (name) => 1000 * (metrics.find((m) => m.name === name)?.value ?? 0);
+  return { task: of('TaskDuration'), script: of('ScriptDuration'), layout: of('LayoutDuration') + of('RecalcStyleDuration') };
+}
+const spent = (a, b) => ({ task: b.task - a.task, script: b.script - a.script, layout: b.layout - a.layout });
+
 /** Runs in the page: reads the same request as the chat with a bare fetch reader. */
 async function bareRead({ url, headers, body }) {
   const arrived = [];
@@ -133,9 +143,13 @@ async function streamingFigures(engine) {
         provider.reset();
         provider.script(plan);
         await page.evaluate(watchPaints);
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Performance.enable');
         await page.getByLabel('your brief').fill(`bench brief ${run}`);
+        const oursFrom = await busyTime(cdp);
         await page.getByRole('button', { name: 'send →' }).click();
         await page.waitForFunction((n) => (window.__paints.painted.length >= n), count, { timeout: 120000, polling: 200 });
+        const oursBusy = spent(oursFrom, await busyTime(cdp));
         const ours = await page.evaluate(() => {
           window.__paints.on = false;
           return window.__paints;
@@ -145,7 +159,9 @@ async function streamingFigures(engine) {
         provider.reset();
         provider.script(plan);
         const headers = Object.fromEntries(Object.entries(sent.headers).filter(([k]) => k === 'content-type' || k.startsWith('x-typestead')));
+        const bareFrom = await busyTime(cdp);
         const bare = await page.evaluate(bareRead, { url: sent.url, headers, body: sent.body });
+        const bareBusy = spent(bareFrom, await busyTime(cdp));
         const bareWritten = provider.requests.filter((r) => r.url.endsWith('/chat/completions')).at(-1).written;
         await page.close();
 
@@ -156,6 +172,8 @@ async function streamingFigures(engine) {
           bare: lag(bare.arrived, bareWritten),
           oursGaps: ours.gaps.slice(5),
           bareGaps: bare.gaps.slice(5),
+          oursBusy,
+          bareBusy,
         });
       }
     }
@@ -297,6 +315,9 @@ try {
   row('2,000 tokens, 100 messages: lag median', median(all(frames, 'ours')), median(all(frames, 'bare')));
   row('2,000 tokens, 100 messages: frame median', median(all(frames, 'oursGaps')), median(all(frames, 'bareGaps')));
   row('2,000 tokens, 100 messages: frame p95', p95(all(frames, 'oursGaps')), p95(all(frames, 'bareGaps')));
+  for (const part of ['task', 'script', 'layout']) {
+    row(`2,000 tokens, 100 messages: busy ${part}`, median(frames.map((r) => r.oursBusy[part])), median(frames.map((r) => r.bareBusy[part])));
+  }
   row(`photo 6000×4000 → ${pictures.photo.size.join('×')}, median`, median(pictures.photo.ours), median(pictures.photo.floor));
   row(`screenshot 1400×12000 → ${pictures.screenshot.size.join('×')}, median`, median(pictures.screenshot.ours), median(pictures.screenshot.floor));
   const added = median(all(latency, 'ours')) - median(all(latency, 'bare'));

@@ -5,6 +5,7 @@ import { actionLabel, classifyFailure, NAME_MATCH_TITLE, type FailureAction } fr
 import { isLocalModel, type Model } from '../ai/models';
 import { resolvePicks } from '../ai/picks';
 import type { UiFont } from '../library/uiFont';
+import { AnswerText, type LiveSource } from './AnswerText';
 import type { Answer } from './chatTypes';
 import type { Display } from './chatSettings';
 import { PickCards, PickGrid } from './PickCards';
@@ -19,6 +20,8 @@ export interface AnswerContext {
   sample: string;
   onAction(action: FailureAction): void;
   onPick(font: UiFont, all: ReturnType<typeof resolvePicks>): void;
+  /** Where this answer's words arrive while it streams. */
+  live?: LiveSource;
 }
 
 function AnsweredBy({ answer, ctx }: { answer: Answer; ctx: AnswerContext }) {
@@ -115,10 +118,7 @@ export function AnswerView({ answer, ctx, model }: { answer: Answer; ctx: Answer
         </div>
       )}
       {(hasText || answer.streaming) && (
-        <p className="answer-text tagline" data-testid="answer-text">
-          {answer.text}
-          {answer.streaming && <span className="cursor">▍</span>}
-        </p>
+        <AnswerText answer={answer} live={ctx.live} />
       )}
       {resolved.length > 0 &&
         (ctx.display === 'grid' ? (

@@ -1,13 +1,14 @@
-// One message of the thread. Memoised: while an answer streams, only its own message paints again,
-// however long the thread is.
+// One message of the thread. Memoised: a message paints again only when it changes, however long
+// the thread is, and an answer's streamed words paint only their own paragraph.
 import { memo } from 'react';
 import { NAME_MATCH_TITLE, type FailureAction } from '../ai/failures';
 import type { Model } from '../ai/models';
 import type { UiFont } from '../library/uiFont';
-import type { PaneKey } from './answerRunner';
+import type { PaneKey } from './panes';
 import { AnswerView, type AnswerContext } from './AnswerView';
 import type { Display } from './chatSettings';
 import type { ChatMessage, UserMessage } from './chatTypes';
+import type { SessionStore } from './sessions';
 import { ShareLink } from './ShareLink';
 
 /** What every answer in the thread shares; the same object until one of its parts changes. */
@@ -17,6 +18,8 @@ export interface ThreadBase {
   display: Display;
   busy: boolean;
   localCanRun: boolean;
+  /** Where streaming answers find their newest words. */
+  store: SessionStore;
 }
 
 export interface ThreadMessageProps {
@@ -37,6 +40,7 @@ export const ThreadMessage = memo(function ThreadMessage({ m, user, base, share,
     sample: user?.headline || user?.displayText || user?.text || 'the shape of language',
     onAction: (action) => m.role === 'agent' && onAction(m, pane, action),
     onPick,
+    live: { store: base.store, messageId: m.id, pane },
   });
   return (
     m.role === 'user' ? (

@@ -18,12 +18,13 @@ import { parseHex, toHex } from '../color';
 import { useLibrary } from '../library/store';
 import type { UiFont } from '../library/uiFont';
 import { recordAction } from '../telemetry/actions';
-import { runAnswer, type PaneKey } from './answerRunner';
+import { runAnswer } from './answerRunner';
 import { applyAttachments, filesFrom, readAttachments } from './attachments';
 import type { AnswerContext } from './AnswerView';
 import { EXAMPLE_BRIEFS, STUCK_BRIEF, WHAT_FONT_BRIEF, withColorContext, type PresetBrief } from './briefs';
 import { COMPARE_KEY, DISPLAY_KEY, INTENT_KEY, MODEL_B_KEY, MODEL_CHOSEN_KEY, MODEL_KEY, readChatSettings, writeChatSetting, type Display } from './chatSettings';
 import type { AgentMessage, ChatMessage, Pane, UserMessage } from './chatTypes';
+import type { PaneKey } from './panes';
 import { Composer, type CaptureMode } from './Composer';
 import { captureFailureNotice } from './captureNotice';
 import { readInbox } from './chatInbox';
@@ -403,8 +404,8 @@ export function VisionChat() {
   }
 
   // The thread's messages are memoised: they get the same shared parts and callbacks on every
-  // paint, so a streaming answer repaints itself alone.
-  const threadBase = useMemo<ThreadBase>(() => ({ models, library: fonts, display, busy, localCanRun }), [models, fonts, display, busy, localCanRun]);
+  // paint, so a changed answer repaints itself alone; streamed words repaint only their paragraph.
+  const threadBase = useMemo<ThreadBase>(() => ({ models, library: fonts, display, busy, localCanRun, store }), [models, fonts, display, busy, localCanRun, store]);
   const latest = useRef({ onAction, pickFont, pickOne: (font: UiFont) => frame.pickTypeface(font) });
   latest.current = { onAction, pickFont, pickOne: (font: UiFont) => frame.pickTypeface(font) };
   const stableAction = useCallback((m: AgentMessage, pane: PaneKey, action: FailureAction) => latest.current.onAction(m, pane, action), []);

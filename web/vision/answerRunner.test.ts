@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createLocalStore } from '../app/storage';
 import { catalogueFrom, type Catalogue, type ModelStatus } from '../ai/models';
 import { finishedAnswer, runAnswer } from './answerRunner';
@@ -12,17 +12,24 @@ import { checkSlot } from './slotCheck';
 const local = createLocalStore(() => localStorage);
 beforeEach(() => localStorage.clear());
 
-function sse(frames: string[]): typeof fetch {
-  return (async () =>
+/** An event stream of `frames`; those after `held` wait until `release` is called. */
+function sse(frames: string[], held = frames.length) {
+  let release = () => {};
+  const rest = new Promise<void>((r) => (release = r));
+  const fetchFn = (async () =>
     new Response(
       new ReadableStream({
-        start(c) {
-          frames.forEach((f) => c.enqueue(new TextEncoder().encode(f)));
+        async start(c) {
+          const write = (f: string) => c.enqueue(new TextEncoder().encode(f));
+          frames.slice(0, held).forEach(write);
+          if (held < frames.length) await rest;
+          frames.slice(held).forEach(write);
           c.close();
         },
       }),
       { headers: { 'content-type': 'text/event-stream' } },
     )) as typeof fetch;
+  return Object.assign(fetchFn, { release });
 }
 
 describe('running an answer', () => {
@@ -34,6 +41,7 @@ describe('running an answer', () => {
     let changes = 0;
     store.subscribe(() => changes++);
     const tokens = Array.from({ length: 20 }, (_, i) => `event: token\ndata: w${i} \n\n`);
+    const fetchFn = sse([...tokens, 'event: complete\ndata: {"suggestions":{"suggestions":[{"family":"Inter"}]},"servedModel":"m/1","finish":"stop"}\n\n'], tokens.length);
     const run = runAnswer(
       { store, sessionId, messageId: 'a-1', pane: 'single' },
       {
@@ -41,12 +49,23 @@ describe('running an answer', () => {
         signal: new AbortController().signal,
         seesImages: false,
         frame: (paint) => frames.push(paint),
-        fetchFn: sse([...tokens, 'event: complete\ndata: {"suggestions":{"suggestions":[{"family":"Inter"}]},"servedModel":"m/1","finish":"stop"}\n\n']),
+        fetchFn,
       },
     );
+    let rowChanges = 0;
+    store.subscribeLive('a-1', 'single', () => rowChanges++);
+    await vi.waitFor(() => expect(frames).toHaveLength(1));
+    await new Promise((r) => setTimeout(r, 0));
+    // The frame's words go to the answer's own row, and the thread around it is left alone.
+    const threadBefore = changes;
+    frames.splice(0).forEach((paint) => paint());
+    expect(rowChanges).toBe(1);
+    expect(store.liveText('a-1', 'single')).toMatch(/^w0 w1 /);
+    expect(changes).toBe(threadBefore);
+    fetchFn.release();
     await run;
-    // One change to start, at most one per scheduled frame plus the end: never one per token.
-    expect(changes).toBeLessThan(6);
+    // One change to start and one for the end: never one per token.
+    expect(changes).toBeLessThan(4);
     const message = store.current.messages[0] as AgentMessage;
     expect(message).toMatchObject({ streaming: false, text: tokens.map((_, i) => `w${i}`).join(' '), picks: [{ family: 'Inter' }], imageUnseen: true, warning: null });
   });

@@ -1,23 +1,15 @@
-// Runs one model's answer into its own message (and pane) by id: tokens are gathered and painted
-// once per frame, the end of the stream sets the final fields, and failures become fields too.
+// Runs one model's answer into its own message (and pane) by id: tokens are gathered and handed to
+// the answer's own row once per frame, the end of the stream sets the final fields, and failures
+// become fields too.
 import { streamSuggestion, type SuggestRequest, type SuggestResult } from '../ai/suggest';
-import type { AgentMessage, Answer, Pane } from './chatTypes';
+import type { Answer } from './chatTypes';
+import { patchAnswer, type PaneKey } from './panes';
 import type { SessionStore } from './sessions';
 
-export type PaneKey = 'single' | 'a' | 'b';
+export type { PaneKey } from './panes';
 
 export const STOPPED_MESSAGE = 'You stopped this answer.';
 export const SHOW_FAILED_MESSAGE = 'Typestead ran into a problem while showing this answer. Try again.';
-
-export function answerOf(message: AgentMessage, pane: PaneKey): Answer | undefined {
-  return pane === 'single' ? message : message.compare?.[pane];
-}
-
-export function patchAnswer(message: AgentMessage, pane: PaneKey, change: (a: Answer) => Answer): AgentMessage {
-  if (pane === 'single') return change(message) as AgentMessage;
-  if (!message.compare) return message;
-  return { ...message, compare: { ...message.compare, [pane]: change(message.compare[pane]) as Pane } };
-}
 
 export interface RunTarget {
   store: SessionStore;
@@ -74,7 +66,7 @@ export async function runAnswer(target: RunTarget, options: RunOptions): Promise
     if (!pending) return;
     const piece = pending;
     pending = '';
-    update((a) => ({ ...a, text: a.text + piece }));
+    store.streamText(sessionId, messageId, pane, piece);
   };
 
   update((a) => ({ ...a, text: '', streaming: true, error: undefined, errorCode: undefined, interrupted: false, warning: null, picks: [], retryAt: undefined, modelRequested: options.request.model }));

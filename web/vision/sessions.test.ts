@@ -101,6 +101,47 @@ describe('writing sessions', () => {
     expect(stored()[0].messages[0].text).toBe(`${'x'.repeat(50)}!`);
   });
 
+  it('streams words to their own row, and into the thread only with the coalesced write', () => {
+    vi.useFakeTimers();
+    const s = new SessionStore(store, NOW);
+    const id = s.currentId;
+    const pane = (model: string) => ({ model, text: '', streaming: true });
+    s.append(id, { id: 'a-1', role: 'agent', source: 'agent', text: '', streaming: false, timestamp: 1, compare: { a: pane('m/a'), b: pane('m/b') } });
+    let threadPaints = 0;
+    let rowPaints = 0;
+    s.subscribe(() => threadPaints++);
+    s.subscribeLive('a-1', 'b', () => rowPaints++);
+    for (let i = 0; i < 30; i++) s.streamText(id, 'a-1', 'b', 'w ');
+    s.streamText(id, 'a-1', 'a', 'left');
+    expect([threadPaints, rowPaints]).toEqual([0, 30]);
+    expect(s.liveText('a-1', 'b')).toBe('w '.repeat(30));
+    expect((s.current.messages[0] as AgentMessage).compare!.b.text).toBe('');
+
+    vi.advanceTimersByTime(STREAMING_WRITE_MS);
+    expect(threadPaints).toBe(1);
+    expect((stored()[0].messages[0] as AgentMessage).compare).toMatchObject({ a: { text: 'left' }, b: { text: 'w '.repeat(30) } });
+
+    // The end of one pane takes its words along; the other keeps streaming on its own.
+    s.streamText(id, 'a-1', 'b', 'end');
+    s.patchAgent(id, 'a-1', (m) => ({ ...m, compare: { ...m.compare!, b: { ...m.compare!.b, streaming: false } } }));
+    expect(s.liveText('a-1', 'b')).toBeUndefined();
+    expect(s.liveText('a-1', 'a')).toBe('left');
+    expect((s.current.messages[0] as AgentMessage).compare!.b.text).toBe(`${'w '.repeat(30)}end`);
+  });
+
+  it('drops the words of an answer whose thread was cleared, and takes none for an ended answer', () => {
+    const s = new SessionStore(store, NOW);
+    const id = s.currentId;
+    s.append(id, { id: 'a-1', role: 'agent', source: 'agent', text: 'old', streaming: true, timestamp: 1 });
+    s.streamText(id, 'a-1', 'single', ' more');
+    expect(s.liveText('a-1', 'single')).toBe('old more');
+    s.clear(id);
+    expect(s.liveText('a-1', 'single')).toBeUndefined();
+    s.streamText(id, 'a-1', 'single', 'late');
+    expect(s.liveText('a-1', 'single')).toBeUndefined();
+    expect(stored()[0].messages).toEqual([]);
+  });
+
   it('writes what it has when the page goes away, and nothing a broken stream does after', () => {
     vi.useFakeTimers();
     const s = new SessionStore(store, NOW);

@@ -3,6 +3,7 @@
 // is hidden), never once per token.
 import { isRecord, localStore, type LocalStore, type WriteResult } from '../app/storage';
 import type { AgentMessage, Answer, ChatMessage, Pane, Session } from './chatTypes';
+import { answerOf, patchAnswer, type PaneKey } from './panes';
 
 export const SESSIONS_KEY = 'typestead.vision-chat.sessions.v1';
 export const CURRENT_KEY = 'typestead.vision-chat.current';
@@ -128,9 +129,23 @@ export const STREAMING_WRITE_MS = 400;
 
 export type Listener = () => void;
 
+/** Text of an answer still arriving, ahead of its message in the sessions. */
+interface LiveAnswer {
+  sessionId: string;
+  messageId: string;
+  pane: PaneKey;
+  text: string;
+}
+
+const liveKey = (messageId: string, pane: PaneKey) => `${messageId}\n${pane}`;
+
 /**
  * The sessions as one store the chat reads through React. Changes apply in memory at once and
  * reach local storage at once, or coalesced while any answer is still streaming.
+ *
+ * Streamed words go first to their answer's own row (`streamText`, `subscribeLive`), each frame,
+ * and into the sessions with the coalesced write: a long thread around a streaming answer is not
+ * drawn again for every batch of words.
  */
 export class SessionStore {
   sessions: Session[];
@@ -140,6 +155,8 @@ export class SessionStore {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private dirty = false;
   private leaving = false;
+  private live = new Map<string, LiveAnswer>();
+  private liveListeners = new Map<string, Set<Listener>>();
 
   constructor(private store: LocalStore = localStore, now = Date.now()) {
     const loaded = loadSessions(store, now);
@@ -190,6 +207,11 @@ export class SessionStore {
     if (this.timer) clearTimeout(this.timer);
     this.timer = null;
     if (this.leaving || (!this.dirty && !force)) return;
+    if (this.live.size) {
+      this.sessions = this.sessions.map((s) => this.foldLive(s));
+      this.dropSettled();
+      this.listeners.forEach((l) => l());
+    }
     this.dirty = false;
     const result = saveSessions(this.sessions, this.currentId, this.store);
     const failed = !result.ok;
@@ -248,15 +270,83 @@ export class SessionStore {
   /** Changes one agent message by id, wherever its session is now. */
   patchAgent(sessionId: string, messageId: string, change: (m: AgentMessage) => AgentMessage) {
     let found = false;
-    this.replace(sessionId, (s) => ({
-      ...s,
-      lastUpdatedAt: Date.now(),
-      messages: s.messages.map((m) => {
-        if (m.id !== messageId || m.role !== 'agent') return m;
-        found = true;
-        return change(m);
-      }),
-    }));
+    this.replace(sessionId, (s) => {
+      const folded = this.foldLive(s, messageId);
+      return {
+        ...folded,
+        lastUpdatedAt: Date.now(),
+        messages: folded.messages.map((m) => {
+          if (m.id !== messageId || m.role !== 'agent') return m;
+          found = true;
+          return change(m);
+        }),
+      };
+    });
+    this.dropSettled();
     if (found) this.changed();
+  }
+
+  /**
+   * Adds streamed words to an answer that is still arriving: its row shows them at once, the
+   * sessions take them with the next write.
+   */
+  streamText(sessionId: string, messageId: string, pane: PaneKey, piece: string) {
+    const key = liveKey(messageId, pane);
+    let entry = this.live.get(key);
+    if (!entry) {
+      const answer = this.answerIn(sessionId, messageId, pane);
+      if (!answer?.streaming) return;
+      entry = { sessionId, messageId, pane, text: answer.text };
+      this.live.set(key, entry);
+    }
+    entry.text += piece;
+    this.liveListeners.get(key)?.forEach((l) => l());
+    this.dirty = true;
+    this.timer ??= setTimeout(() => this.flush(), STREAMING_WRITE_MS);
+  }
+
+  /** The words of an answer still arriving, ahead of its message; undefined when there are none. */
+  liveText(messageId: string, pane: PaneKey): string | undefined {
+    return this.live.get(liveKey(messageId, pane))?.text;
+  }
+
+  /** Tells `listener` of each batch of words streamed into one answer. */
+  subscribeLive(messageId: string, pane: PaneKey, listener: Listener): () => void {
+    const key = liveKey(messageId, pane);
+    const listeners = this.liveListeners.get(key) ?? new Set<Listener>();
+    this.liveListeners.set(key, listeners);
+    listeners.add(listener);
+    return () => {
+      listeners.delete(listener);
+      if (!listeners.size) this.liveListeners.delete(key);
+    };
+  }
+
+  private answerIn(sessionId: string, messageId: string, pane: PaneKey): Answer | undefined {
+    const message = this.sessions.find((s) => s.id === sessionId)?.messages.find((m) => m.id === messageId);
+    return message?.role === 'agent' ? answerOf(message, pane) : undefined;
+  }
+
+  /** The session with the streamed words of one message (or of all, without an id) written in. */
+  private foldLive(session: Session, messageId?: string): Session {
+    const entries = [...this.live.values()].filter((e) => e.sessionId === session.id && (messageId === undefined || e.messageId === messageId));
+    if (!entries.length) return session;
+    return {
+      ...session,
+      messages: session.messages.map((m) => {
+        if (m.role !== 'agent') return m;
+        return entries.filter((e) => e.messageId === m.id).reduce((msg, e) => patchAnswer(msg, e.pane, (a) => ({ ...a, text: e.text })), m);
+      }),
+    };
+  }
+
+  /** Forgets streamed words whose answer has ended or is gone: its message holds them now. */
+  private dropSettled() {
+    for (const [key, e] of this.live) {
+      if (!this.answerIn(e.sessionId, e.messageId, e.pane)?.streaming) {
+        this.live.delete(key);
+        this.liveListeners.get(key)?.forEach((l) => l());
+      }
+    }
   }
 }
