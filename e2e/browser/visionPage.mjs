@@ -57,17 +57,23 @@ export async function send(page, brief) {
   await page.getByRole('button', { name: 'send →' }).click();
 }
 
-/**
- * The page as the shell runs it (the scripted bridge), talking straight to `engine` (default: the
- * run's engine), with the coach tour already done. `launchLinks` arrive as the app starts.
- */
-export async function openShellPage(t, { engine = { url: ENGINE, token: TOKEN }, launchLinks = [] } = {}) {
+/** A tab of a fresh Chromium, not yet loaded, whose page will start with the coach tour done. */
+export async function newTourlessPage(t) {
   const chromium = await launchChromium();
   t.after(() => chromium.close());
   const page = await chromium.context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.addInitScript(() => localStorage.setItem('typestead.coach.v2', 'done'));
+  return { page, errors };
+}
+
+/**
+ * The page as the shell runs it (the scripted bridge), talking straight to `engine` (default: the
+ * run's engine), with the coach tour already done. `launchLinks` arrive as the app starts.
+ */
+export async function openShellPage(t, { engine = { url: ENGINE, token: TOKEN }, launchLinks = [] } = {}) {
+  const { page, errors } = await newTourlessPage(t);
   await page.addInitScript(installFakeShell, { enginePort: Number(new URL(engine.url).port), token: engine.token, records: [], files: {}, launchLinks });
   await page.goto(`${BASE}/#/color`);
   await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
