@@ -1,10 +1,12 @@
 // The thread: the student's questions and, beside each other, the guide's and the mentor's answers.
+// Each turn and voice is memoised, so while an answer streams only its own voices paint again.
+import { memo } from 'react';
 import type { Step } from './assignments';
-import { VOICES, type MarkSet, type ReplyTurn, type Turn, type Voice } from './turns';
+import { VOICES, type MarkSet, type ReplyTurn, type StudentTurn, type Turn, type Voice } from './turns';
 
 const VOICE_TITLES = { guide: 'the guide', mentor: 'the mentor' } as const;
 
-function VoiceView({ name, voice, step }: { name: 'guide' | 'mentor'; voice: Voice; step: Step | undefined }) {
+const VoiceView = memo(function VoiceView({ name, voice, step }: { name: 'guide' | 'mentor'; voice: Voice; step: Step | undefined }) {
   const authoring = voice.replaced === 'authoring' && !voice.text.trim();
   return (
     <div className="mentor-voice" data-voice={name} data-status={voice.status} aria-label={VOICE_TITLES[name]}>
@@ -24,7 +26,7 @@ function VoiceView({ name, voice, step }: { name: 'guide' | 'mentor'; voice: Voi
       {voice.status === 'failed' && voice.error && <p className="mentor-voice-error">{voice.error.message}</p>}
     </div>
   );
-}
+});
 
 function MarkedPicture({ marked }: { marked: MarkSet }) {
   return (
@@ -47,6 +49,27 @@ function MarkedPicture({ marked }: { marked: MarkSet }) {
   );
 }
 
+const StudentRow = memo(function StudentRow({ turn }: { turn: StudentTurn }) {
+  const withIt = [turn.image && 'your screenshot', turn.readState && 'your open document', ...(turn.files ?? [])].filter(Boolean);
+  return (
+    <div className="mentor-turn-student" data-turn="student">
+      {turn.text}
+      {withIt.length > 0 && <span className="mentor-muted" style={{ display: 'block' }}>with {withIt.join(', ')}</span>}
+    </div>
+  );
+});
+
+const ReplyRow = memo(function ReplyRow({ reply, step }: { reply: ReplyTurn; step: Step | undefined }) {
+  return (
+    <div className="mentor-reply" data-turn="reply">
+      <div className="mentor-voices">
+        {VOICES.map((v) => <VoiceView key={v} name={v} voice={reply[v]} step={step} />)}
+      </div>
+      {reply.marked && <MarkedPicture marked={reply.marked} />}
+    </div>
+  );
+});
+
 export function Conversation({ turns, steps }: { turns: readonly Turn[]; steps: readonly Step[] }) {
   let lastStep = -1;
   return (
@@ -54,23 +77,9 @@ export function Conversation({ turns, steps }: { turns: readonly Turn[]; steps: 
       {turns.map((t) => {
         if (t.role === 'student') {
           lastStep = t.step;
-          const withIt = [t.image && 'your screenshot', t.readState && 'your open document', ...(t.files ?? [])].filter(Boolean);
-          return (
-            <div key={t.id} className="mentor-turn-student" data-turn="student">
-              {t.text}
-              {withIt.length > 0 && <span className="mentor-muted" style={{ display: 'block' }}>with {withIt.join(', ')}</span>}
-            </div>
-          );
+          return <StudentRow key={t.id} turn={t} />;
         }
-        const reply = t as ReplyTurn;
-        return (
-          <div key={t.id} className="mentor-reply" data-turn="reply">
-            <div className="mentor-voices">
-              {VOICES.map((v) => <VoiceView key={v} name={v} voice={reply[v]} step={steps[lastStep]} />)}
-            </div>
-            {reply.marked && <MarkedPicture marked={reply.marked} />}
-          </div>
-        );
+        return <ReplyRow key={t.id} reply={t} step={steps[lastStep]} />;
       })}
     </div>
   );

@@ -83,10 +83,28 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
   );
   useEffect(() => () => window.clearTimeout(pending.current), [id]);
 
+  // Streamed words reach the screen once a frame, however many arrive in it; the ref, and so every
+  // write to storage, has them at once.
+  const frame = useRef<number | undefined>(undefined);
   const put = useCallback((list: Turn[]) => {
+    if (frame.current !== undefined) cancelAnimationFrame(frame.current);
+    frame.current = undefined;
     turnsRef.current = list;
     setTurns(list);
   }, []);
+  const putSoon = useCallback((list: Turn[]) => {
+    turnsRef.current = list;
+    frame.current ??= requestAnimationFrame(() => {
+      frame.current = undefined;
+      setTurns(turnsRef.current);
+    });
+  }, []);
+  useEffect(
+    () => () => {
+      if (frame.current !== undefined) cancelAnimationFrame(frame.current);
+    },
+    [],
+  );
 
   // What arrived since the last save is written once as the page starts to go; nothing after.
   useEffect(
@@ -195,13 +213,13 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
       setStatus('Asking the guide and the mentor.');
       const controller = new AbortController();
       inFlight.current = controller;
-      const replace = (next: ReplyTurn) => {
+      const replace = (next: ReplyTurn, soon = false) => {
         const current = turnsRef.current;
         const at = current.findIndex((t) => t.id === next.id);
         if (at < 0) return null;
         const updated = current.slice();
         updated[at] = next;
-        put(updated);
+        (soon ? putSoon : put)(updated);
         return updated;
       };
       const final = await streamAnswer(reply, {
@@ -219,16 +237,19 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
         },
         onChange(next, finished?: VoiceName) {
           if (controller.signal.aborted && next.guide.status === 'streaming') return;
-          const updated = replace(next);
+          // A voice ending (or failing) is written and shown at once; words only once a frame on
+          // screen and once a second in storage, even while the other voice is still answering.
+          const before = turnsRef.current.find((t) => t.id === next.id) as ReplyTurn | undefined;
+          const settled = !!finished || VOICES.some((v) => before?.[v].status !== next[v].status);
+          const updated = replace(next, !settled);
           if (!updated) return;
           if (finished) setStatus(`The ${finished} answered.`);
-          const settled = finished || next.guide.status !== 'streaming' || next.mentor.status !== 'streaming';
           if (dropped(next)) {
             droppedUnwritten.current = next.id;
             saveLater(DROPPED_WRITE_DELAY_MS);
           }
           else if (settled || Date.now() - lastSave.current >= SAVE_EVERY_MS) saveNow();
-          else saveLater(lastSave.current + SAVE_EVERY_MS - Date.now());
+          else if (pending.current === undefined) saveLater(lastSave.current + SAVE_EVERY_MS - Date.now());
         },
       });
       if (inFlight.current === controller) inFlight.current = null;
@@ -249,7 +270,7 @@ export function useConversation(assignment: Assignment | null, onJump: (index: n
       }
       return final;
     },
-    [assignment, id, mark, onJump, put, putFiles, save, saveNow, saveLater],
+    [assignment, id, mark, onJump, put, putSoon, putFiles, save, saveNow, saveLater],
   );
 
   const attach = useCallback((file: AttachedFile) => {
