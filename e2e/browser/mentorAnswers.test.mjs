@@ -1,9 +1,10 @@
 // The guide and the mentor answering in Chromium: the real engine with a saved key, the fake
 // model provider on loopback scripting each voice. Both voices stream side by side; Stop closes
 // both upstream requests; a reload mid-answer keeps the question and what had arrived; a guide
-// answer that names "Step 3 of 6" moves the student there.
+// answer that names "Step 3 of 6" moves the student there; a finished answer is read aloud.
 import assert from 'node:assert/strict';
 import { before, beforeEach, test } from 'node:test';
+import { launchChromium } from './harness.mjs';
 import { openPage } from './page.mjs';
 
 const ENGINE = process.env.TYPESTEAD_E2E_ENGINE_URL;
@@ -27,8 +28,8 @@ before(() => saveKey(KEY));
 
 beforeEach(() => post(`${PROVIDER}/__fake/reset`, {}));
 
-async function openLesson(t) {
-  const opened = await openPage(t, '');
+async function openLesson(t, context = null) {
+  const opened = await openPage(t, '', context);
   const mentor = opened.page.getByRole('dialog', { name: 'the mentor' });
   await mentor.getByRole('button', { name: /TY 110 Typography 1/ }).click();
   await mentor.getByRole('navigation', { name: 'assignments' }).getByRole('button', { name: /Anatomy/ }).click();
@@ -143,4 +144,78 @@ test('without a key the key panel is open and nothing can be asked; a saved key 
   await mentor.getByRole('button', { name: 'ask', exact: true }).click();
   await mentor.getByLabel('the guide').filter({ hasText: 'Open File > Place.' }).waitFor();
   assert.equal(await panel.count(), 0);
+});
+
+// Read aloud. Headless Chromium has no voice to speak with, so the page's speech synthesis is
+// wrapped before the app loads: each utterance the app hands it is recorded and held, as if being
+// spoken, until the test ends it the way the engine would; cancels are counted.
+
+/** Runs in the page before its scripts. */
+function watchSpeech() {
+  const seen = { spoken: [], cancels: 0, held: [] };
+  window.__speech = seen;
+  const synth = window.speechSynthesis;
+  synth.speak = (utterance) => {
+    seen.spoken.push(utterance.text);
+    seen.held.push(utterance);
+  };
+  // As Chromium does, a cancel ends what is held with a "canceled" error.
+  synth.cancel = () => {
+    seen.cancels++;
+    seen.held.splice(0).forEach((u) => u.onerror?.(Object.assign(new Event('error'), { error: 'canceled' })));
+  };
+  seen.endOne = () => seen.held.shift()?.onend?.(new Event('end'));
+}
+
+async function askAndWait(page, mentor, question) {
+  await mentor.getByLabel('your question').fill(question);
+  await mentor.getByRole('button', { name: 'ask', exact: true }).click();
+  await mentor.getByText(question).waitFor();
+  await page.waitForFunction(() => [...document.querySelectorAll('.mentor-voice')].slice(-2).every((v) => v.dataset.status === 'done'));
+}
+
+const speech = (page) => page.evaluate(() => ({ spoken: [...window.__speech.spoken], cancels: window.__speech.cancels }));
+
+test('read aloud: a finished answer is spoken guide first, the switch is kept, and switching it off stops and silences it', async (t) => {
+  const chromium = await launchChromium();
+  t.after(() => chromium.close());
+  await chromium.context.addInitScript(watchSpeech);
+  const { page, mentor, errors } = await openLesson(t, chromium.context);
+  const toggle = mentor.getByLabel('read answers aloud');
+  assert.equal(await toggle.isChecked(), false);
+
+  // Off: an answer is not read.
+  await script([voice('You are the guide', { text: 'Open File > Place. Then drag a frame.' }), voice('You are the mentor', { text: 'Placing keeps the picture linked!' })]);
+  await askAndWait(page, mentor, 'Where is Place?');
+  // The voices are looked up for up to 1.5 s before the first sentence would go.
+  await page.waitForTimeout(2500);
+  assert.deepEqual((await speech(page)).spoken, []);
+
+  // On, and kept across a reload: the next answer is read sentence by sentence, the guide first,
+  // with its markup left out.
+  await toggle.check();
+  await page.reload();
+  const again = page.getByRole('dialog', { name: 'the mentor' });
+  await again.getByRole('region', { name: 'steps' }).waitFor();
+  assert.equal(await again.getByLabel('read answers aloud').isChecked(), true);
+  await again.getByTestId('model-status').filter({ hasNotText: 'Checking models…' }).waitFor();
+  await script([voice('You are the guide', { text: '**Step 2 of 6** Open File > Place. Then drag a frame.' }), voice('You are the mentor', { text: 'Placing keeps the picture linked!' })]);
+  await askAndWait(page, again, 'And then?');
+  // Sentence by sentence, the guide first, its markup left out: each goes once the last has ended.
+  await page.waitForFunction(() => window.__speech.spoken.length === 1, null, { timeout: 10_000 });
+  await page.evaluate(() => window.__speech.endOne());
+  await page.waitForFunction(() => window.__speech.spoken.length === 2);
+  assert.deepEqual((await speech(page)).spoken, ['Step 2 of 6 Open File > Place.', 'Then drag a frame.']);
+
+  // Off in mid-answer: the sentence being read is cancelled, no further one starts, and the
+  // switch stays off.
+  assert.equal((await speech(page)).cancels, 0);
+  await again.getByLabel('read answers aloud').uncheck();
+  assert.equal((await speech(page)).cancels, 1);
+  await page.waitForTimeout(500);
+  assert.equal((await speech(page)).spoken.length, 2, 'nothing read after the switch went off');
+  await page.reload();
+  await page.getByRole('dialog', { name: 'the mentor' }).getByRole('region', { name: 'steps' }).waitFor();
+  assert.equal(await page.getByRole('dialog', { name: 'the mentor' }).getByLabel('read answers aloud').isChecked(), false);
+  assert.deepEqual(errors, []);
 });
