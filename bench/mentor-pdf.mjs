@@ -1,0 +1,217 @@
+// Reading a 100-page print PDF (a page of text and one 1800×1200 JPEG placed at 300 ppi on every
+// page) in Chromium, each stage of Check my file beside pdf.js doing the least that stage needs, in
+// the same page and the same run, and beside poppler's command-line tools:
+//
+//   basic verdicts   readHandIn (open, page boxes, first text)  vs  pdf.js opening the file and
+//                    reading every page's box                    vs  pdfinfo -box for every page
+//   fonts            readPdfFonts                                vs  the same pdf.js floor
+//                                                                vs  pdffonts
+//   full report      readHandIn + readPdfFonts + readPdfPictures vs  pdf.js building every page's
+//                    operator list                               vs  pdfinfo -box + pdffonts + pdfimages -list
+//   document text    readDocument, every page's text             vs  pdf.js reading every page's
+//                                                                    text                vs  pdftotext
+//
+// with the longest main-thread task of the full report. The PDF is written with cairo from JPEGs
+// Ghostscript draws, so no tool judges a file it wrote itself.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { WEB, launchChromium } from '../e2e/browser/harness.mjs';
+import { serve } from './pages.mjs';
+
+const require = createRequire(join(WEB, 'package.json'));
+const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const PAGES = 100;
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/** The 100-page print PDF, in a fresh folder: answers its path. */
+function makePdf(dir) {
+  // One picture per page, each different so none is shared: bands of tiles in changing hues.
+  writeFileSync(
+    join(dir, 'pictures.ps'),
+    `1 1 ${PAGES} { /n exch def
+  0 1 39 { /j exch def 0 1 59 { /i exch def
+    i j mul n add 97 mod 97 div  j 40 div  0.4 i 150 div add sethsbcolor
+    i 30 mul j 30 mul 30 30 rectfill } for } for
+  showpage } for
+`,
+  );
+  execFileSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-sDEVICE=jpeg', '-dJPEGQ=85', '-r72', '-g1800x1200', `-sOutputFile=${join(dir, 'pic%03d.jpg')}`, join(dir, 'pictures.ps')]);
+  const pdf = join(dir, 'print.pdf');
+  const script = `
+import cairo, glob, sys
+out, pics = sys.argv[1], sorted(glob.glob(sys.argv[2] + '/pic*.jpg'))
+surface = cairo.PDFSurface(out, 612, 792)
+ctx = cairo.Context(surface)
+words = 'The hand-in carries its text in an embedded face and one picture at three hundred pixels per inch.'
+for n, path in enumerate(pics, 1):
+    ctx.select_font_face('DejaVu Sans')
+    ctx.set_font_size(11)
+    ctx.set_source_rgb(0, 0, 0)
+    for line in range(12):
+        ctx.move_to(72, 72 + line * 16)
+        ctx.show_text(f'{n}.{line + 1} {words}')
+    picture = cairo.ImageSurface(cairo.FORMAT_RGB24, 1800, 1200)
+    picture.set_mime_data(cairo.MIME_TYPE_JPEG, open(path, 'rb').read())
+    ctx.save()
+    ctx.translate(90, 320)
+    ctx.scale(432 / 1800, 288 / 1200)
+    ctx.set_source_surface(picture, 0, 0)
+    ctx.paint()
+    ctx.restore()
+    ctx.show_page()
+surface.finish()
+`;
+  // Debian's python3, which has cairo, whatever python3 comes first on the PATH.
+  execFileSync('/usr/bin/python3', ['-c', script, pdf, dir]);
+  return pdf;
+}
+
+/** The bench page: the readers themselves and the pdf.js floors, built by the same Vite. */
+async function buildBenchPage() {
+  const root = join(WEB, 'node_modules', '.cache', 'bench-mentor-pdf');
+  rmSync(root, { recursive: true, force: true });
+  mkdirSync(root, { recursive: true });
+  writeFileSync(join(root, 'index.html'), '<!doctype html><html><body><script type="module" src="/main.ts"></script></body></html>');
+  const from = (path) => JSON.stringify(join(WEB, path));
+  writeFileSync(
+    join(root, 'main.ts'),
+    `import { readHandIn } from ${from('mentor/handin/readHandIn.ts')};
+import { readPdfFonts, readPdfPictures } from ${from('mentor/handin/pdfInspect.ts')};
+import { loadPdfJs, readDocument } from ${from('documents/index.ts')};
+
+async function withDocument<T>(bytes: Uint8Array, visit: (doc: any) => Promise<T>): Promise<T> {
+  const { pdfjs } = await loadPdfJs();
+  const task = pdfjs.getDocument({ data: bytes.slice(), isEvalSupported: false, verbosity: 0 });
+  try {
+    return await visit(await task.promise);
+  } finally {
+    await task.destroy();
+  }
+}
+
+const eachPage = (doc: any, read: (page: any) => Promise<unknown> | unknown) =>
+  (async () => {
+    for (let n = 1; n <= doc.numPages; n++) {
+      const page = await doc.getPage(n);
+      await read(page);
+      page.cleanup();
+    }
+  })();
+
+const floors = {
+  boxes: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => [p.view, p.userUnit, p.rotate])),
+  operators: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => p.getOperatorList())),
+  text: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => p.getTextContent())),
+};
+
+const ours = {
+  basic: (bytes: Uint8Array) => readHandIn(new Blob([bytes]), 'print.pdf'),
+  fonts: (bytes: Uint8Array) => readPdfFonts(bytes, new AbortController().signal),
+  async full(bytes: Uint8Array) {
+    const signal = new AbortController().signal;
+    const facts = await readHandIn(new Blob([bytes]), 'print.pdf', signal);
+    const fonts = await readPdfFonts(bytes, signal);
+    const pictures = await readPdfPictures(bytes, signal);
+    return { facts, fonts, pictures };
+  },
+  text: (bytes: Uint8Array) => readDocument(new Blob([bytes]), 'print.pdf', { maxPages: ${PAGES}, maxChars: 10_000_000 }),
+};
+
+(window as any).bench = { floors, ours };
+`,
+  );
+  const { build } = await import(require.resolve('vite'));
+  await build({ root, logLevel: 'warn', build: { outDir: join(root, 'dist'), emptyOutDir: true } });
+  return join(root, 'dist');
+}
+
+/** Runs in the page: times one reader, with the longest main-thread task while it ran. */
+async function timeOne({ side, name }) {
+  const bytes = window.__pdf;
+  let longest = 0;
+  const watch = new PerformanceObserver((list) => list.getEntries().forEach((e) => (longest = Math.max(longest, e.duration))));
+  watch.observe({ type: 'longtask' });
+  const start = performance.now();
+  const result = await window.bench[side][name](bytes);
+  const ms = performance.now() - start;
+  await new Promise((r) => setTimeout(r, 50));
+  watch.disconnect();
+  // What was read, so a reader that skipped its work shows here.
+  const seen = side === 'ours' ? JSON.stringify(result, (k, v) => (k === 'text' ? undefined : v)).slice(0, 160) : '';
+  return { ms, longest, seen };
+}
+
+/** Runs a command-line tool, answering its time in ms. */
+function timeTool(program, args) {
+  const start = process.hrtime.bigint();
+  execFileSync(program, args, { stdio: ['ignore', 'ignore', 'ignore'] });
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const dir = mkdtempSync(join(tmpdir(), 'typestead-bench-pdf-'));
+try {
+  const pdf = makePdf(dir);
+  const pages = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
+  const pictures = execFileSync('pdfimages', ['-list', pdf], { encoding: 'utf8' }).trim().split('\n').length - 2;
+  console.error(`made ${pdf}: ${pages} pages, ${pictures} pictures`);
+
+  const tools = { boxes: [], fonts: [], images: [], text: [] };
+  for (let i = 0; i < RUNS; i++) {
+    tools.boxes.push(timeTool('pdfinfo', ['-box', '-f', '1', '-l', String(PAGES), pdf]));
+    tools.fonts.push(timeTool('pdffonts', [pdf]));
+    tools.images.push(timeTool('pdfimages', ['-list', pdf]));
+    tools.text.push(timeTool('pdftotext', ['-l', String(PAGES), pdf, join(dir, 'out.txt')]));
+  }
+
+  const server = await serve(await buildBenchPage(), (req, res) => {
+    if (req.url !== '/print.pdf') return false;
+    res.writeHead(200, { 'content-type': 'application/pdf' });
+    res.end(require('node:fs').readFileSync(pdf));
+    return true;
+  });
+  const chromium = await launchChromium();
+  const times = {};
+  try {
+    const page = await chromium.context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.bench);
+    await page.evaluate(async () => (window.__pdf = new Uint8Array(await (await fetch('/print.pdf')).arrayBuffer())));
+    const pairs = [
+      ['ours', 'basic'], ['floors', 'boxes'],
+      ['ours', 'fonts'],
+      ['ours', 'full'], ['floors', 'operators'],
+      ['ours', 'text'], ['floors', 'text'],
+    ];
+    for (let i = 0; i < RUNS; i++) {
+      for (const [side, name] of pairs) {
+        const r = await page.evaluate(timeOne, { side, name });
+        (times[`${side}.${name}`] ??= []).push(r);
+        console.error(`run ${i + 1} ${side}.${name}: ${r.ms.toFixed(0)} ms${r.seen ? `  ${r.seen}` : ''}`);
+      }
+    }
+  } finally {
+    await chromium.close();
+    server.close();
+  }
+
+  const ms = (key) => median(times[key].map((r) => r.ms));
+  const tool = (...names) => median(Array.from({ length: RUNS }, (_, i) => names.reduce((sum, n) => sum + tools[n][i], 0)));
+  const line = (label, ours, floor, floorName, goal, poppler, popplerName) =>
+    console.log(
+      `${label.padEnd(16)}${`${ours.toFixed(0)} ms`.padStart(10)}${`${floor.toFixed(0)} ms`.padStart(10)}${`${(ours / floor).toFixed(2)}×`.padStart(8)}${goal.padStart(8)}` +
+        `${`${poppler.toFixed(0)} ms`.padStart(10)}${`${(ours / poppler).toFixed(1)}×`.padStart(9)}   ${floorName}; ${popplerName}`,
+    );
+  console.log(`a ${pages}-page print PDF (${pictures} JPEGs at 300 ppi, text in an embedded face), median of ${RUNS}, Chromium`);
+  console.log(`${'stage'.padEnd(16)}${'ours'.padStart(10)}${'pdf.js'.padStart(10)}${'ratio'.padStart(8)}${'goal'.padStart(8)}${'poppler'.padStart(10)}${'ratio'.padStart(9)}   references`);
+  line('basic verdicts', ms('ours.basic'), ms('floors.boxes'), 'pdf.js: open, every page box', '≤1.3×', tool('boxes'), 'pdfinfo -box');
+  line('fonts', ms('ours.fonts'), ms('floors.boxes'), 'the same pdf.js floor', '≤2×', tool('fonts'), 'pdffonts');
+  line('full report', ms('ours.full'), ms('floors.operators'), 'pdf.js: every operator list', '≤1.2×', tool('boxes', 'fonts', 'images'), 'pdfinfo -box + pdffonts + pdfimages -list');
+  line('document text', ms('ours.text'), ms('floors.text'), 'pdf.js: every page text', '', tool('text'), 'pdftotext');
+  console.log(`longest main-thread task during the full report: ${median(times['ours.full'].map((r) => r.longest)).toFixed(0)} ms (pdf.js floor: ${median(times['floors.operators'].map((r) => r.longest)).toFixed(0)} ms)`);
+} finally {
+  rmSync(dir, { recursive: true, force: true });
+}
