@@ -116,10 +116,13 @@ export function AnatomyPrimer() {
     let current = true;
     const paint = () => current && setDots(drawLetters(el, face.css, outlines, round?.kind === 'marked' ? (round.part.name as LinePart) : null));
     paint();
-    // The letters are drawn again once the face itself has arrived, so they are not a stand-in's.
+    // The letters are drawn again once the face itself has arrived, so they are not a stand-in's,
+    // and whenever the window's width changes, so the dots stay on them.
     void document.fonts?.load(`100px ${face.css}`).then(paint, () => {});
+    window.addEventListener('resize', paint);
     return () => {
       current = false;
+      window.removeEventListener('resize', paint);
     };
   }, [face, outlines, round]);
 
