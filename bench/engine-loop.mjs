@@ -7,7 +7,8 @@
 // priority (nice 10, as the engine's work threads), so what is measured is the engine's loop, not
 // two cores shared with the load generator. The machine may be shared: every figure is the median of
 // several runs, each run's ratio printed beside it.
-// Usage: node bench/engine-loop.mjs [--quick] [--runs N]
+// Usage: node bench/engine-loop.mjs [--quick] [--runs N] [--only /api/a,/api/b] [--profile DIR]
+// --only measures the named routes alone; --profile writes the engine's CPU profile into DIR.
 import { spawn } from 'node:child_process';
 import http from 'node:http';
 import os from 'node:os';
@@ -21,6 +22,9 @@ const args = process.argv.slice(2);
 const QUICK = args.includes('--quick');
 const RUNS = Number(args[args.indexOf('--runs') + 1]) || (QUICK ? 1 : 3);
 const SECONDS = QUICK ? 1.5 : 4;
+const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
+const ONLY = option('--only')?.split(',') ?? null;
+const PROFILE = option('--profile');
 const SELF = fileURLToPath(import.meta.url);
 const SERVER = fileURLToPath(new URL('../engine/server.mjs', import.meta.url));
 const PROVIDER = fileURLToPath(new URL('../engine/test/fakes/fakeProvider.mjs', import.meta.url));
@@ -96,15 +100,23 @@ async function startEngine() {
   const port = await freePort();
   const dataDir = await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-bench-loop-'));
   const token = 'bench-loop-token-0123456789';
-  const child = spawn(process.execPath, [SERVER], { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: providerUrl, TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
+  // A profiled engine is stopped with SIGTERM and exits on it, so its profile is written.
+  // (A file, not -e: work threads inherit the engine's node options.)
+  let profiled = [SERVER];
+  if (PROFILE) {
+    const wrapper = path.join(dataDir, 'profiled-engine.mjs');
+    await fs.writeFile(wrapper, `process.on('SIGTERM', () => process.exit(0));\nawait import(${JSON.stringify(SERVER)});\n`);
+    profiled = ['--cpu-prof', '--cpu-prof-dir', path.resolve(PROFILE), wrapper];
+  }
+  const child = spawn(process.execPath, profiled, { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: providerUrl, TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
   for (;;) {
     if (await fetch(`http://127.0.0.1:${port}/api/health`).then((r) => r.ok, () => false)) break;
     await sleep(20);
   }
   const saved = await fetch(`http://127.0.0.1:${port}/api/settings/model-key`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body: JSON.stringify({ key: 'sk-or-v1-0123456789abcdef0123456789abcdef' }) });
   if (!saved.ok) throw new Error(`the key was not saved: ${saved.status}`);
-  const end = (proc) => new Promise((r) => { proc.once('exit', r); proc.kill('SIGKILL'); });
-  return { port, token, stop: () => Promise.all([end(child), end(provider)]) };
+  const end = (proc, signal) => new Promise((r) => { proc.once('exit', r); proc.kill(signal); });
+  return { port, token, pid: child.pid, stop: () => Promise.all([end(child, PROFILE ? 'SIGTERM' : 'SIGKILL'), end(provider, 'SIGKILL')]) };
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
@@ -132,15 +144,34 @@ async function sampleHealth(port, seconds) {
   return { n: samples.length, p50: at(0.5), p99: at(0.99) };
 }
 
-// Health sampled while the load process hammers the given routes.
-async function under(engine, routes) {
+// CPU time the engine's main thread (the loop that answers) has used so far, in ms: unlike
+// latency, it does not change when a neighbour on a shared machine takes the cores.
+async function loopCpuMs(pid) {
+  const stat = await fs.readFile(`/proc/${pid}/task/${pid}/stat`, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10; // utime + stime, in ticks of 10 ms
+}
+
+// Health alone, with the loop CPU each health answer costs.
+async function alone(engine) {
+  const cpuBefore = await loopCpuMs(engine.pid);
+  const sample = await sampleHealth(engine.port, SECONDS);
+  return { ...sample, cpuPerHealth: (await loopCpuMs(engine.pid) - cpuBefore) / sample.n };
+}
+
+// Health sampled while the load process hammers the given routes. The loop CPU per heavy answer
+// leaves out what the health answers themselves cost (as measured alone just before).
+async function under(engine, routes, reference) {
   const load = spawn(process.execPath, [SELF, '--hammer', String(engine.port), engine.token, routes.join(',')], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: load.stdout })[Symbol.asyncIterator]();
   if ((await lines.next()).value !== 'ready') throw new Error('the load process did not start');
+  const cpuBefore = await loopCpuMs(engine.pid);
   const loaded = await sampleHealth(engine.port, SECONDS);
   load.stdin.end();
   const counts = JSON.parse((await lines.next()).value);
-  return { loaded, counts };
+  const answers = Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0);
+  const cpu = await loopCpuMs(engine.pid) - cpuBefore - reference.cpuPerHealth * loaded.n;
+  return { loaded, counts, loopCpuPerAnswer: Math.max(0, cpu) / Math.max(1, answers) };
 }
 
 if (args[0] === '--hammer') {
@@ -150,9 +181,9 @@ if (args[0] === '--hammer') {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (n) => n.toFixed(2);
-const routes = ROUTES;
-const rows = new Map(); // label -> [{ loaded, alone, served }]
-const record = (label, loaded, alone, served) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served }); };
+const routes = ONLY ?? ROUTES;
+const rows = new Map(); // label -> [{ loaded, alone, served, cpu }]
+const record = (label, loaded, alone, served, cpu) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served, cpu }); };
 
 for (let run = 0; run < RUNS; run++) {
   const engine = await startEngine();
@@ -162,14 +193,15 @@ for (let run = 0; run < RUNS; run++) {
     // machine falls on both sides of the ratio alike.
     // Each route alone first, so the line that breaks the goal names its route.
     for (const p of routes) {
-      const alone = await sampleHealth(engine.port, SECONDS);
-      const { loaded, counts } = await under(engine, [p]);
-      record(`p99 beside ${p}`, loaded.p99, alone.p99, counts[p]);
+      const reference = await alone(engine);
+      const { loaded, counts, loopCpuPerAnswer } = await under(engine, [p], reference);
+      record(`p99 beside ${p}`, loaded.p99, reference.p99, counts[p], loopCpuPerAnswer);
     }
-    const alone = await sampleHealth(engine.port, SECONDS);
-    const { loaded, counts } = await under(engine, routes);
-    record('p50 beside all of them together', loaded.p50, alone.p50, null);
-    record('p99 beside all of them together', loaded.p99, alone.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0));
+    if (routes.length < 2) continue;
+    const reference = await alone(engine);
+    const { loaded, counts, loopCpuPerAnswer } = await under(engine, routes, reference);
+    record('p50 beside all of them together', loaded.p50, reference.p50, null);
+    record('p99 beside all of them together', loaded.p99, reference.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0), loopCpuPerAnswer);
   } finally {
     await engine.stop();
   }
@@ -181,6 +213,7 @@ for (const [label, list] of rows) {
   const ratios = list.map((r) => r.loaded / r.alone);
   const served = list.map((r) => r.served).filter(Boolean);
   const answers = served.length && typeof served[0] === 'object' ? ` answers ${Object.entries(served[0]).map(([s, n]) => `${s}×${n}`).join(' ')}` : served.length ? ` ${served[0]} answers` : '';
-  console.log(`${label.padEnd(46)} ${fmt(median(list.map((r) => r.loaded))).padStart(8)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(6)} ms   ratio ${fmt(median(ratios)).padStart(6)}x   runs ${ratios.map(fmt).join(' ')}${answers}`);
+  const cpu = list[0].cpu === undefined ? '' : `   loop CPU ${median(list.map((r) => r.cpu)).toFixed(0).padStart(4)} ms/answer`;
+  console.log(`${label.padEnd(46)} ${fmt(median(list.map((r) => r.loaded))).padStart(8)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(6)} ms   ratio ${fmt(median(ratios)).padStart(6)}x${cpu}   runs ${ratios.map(fmt).join(' ')}${answers}`);
 }
-console.log('goal: p99 ratio at most 2x');
+console.log('goal: p99 ratio at most 2x (loop CPU: time the answering thread spent per heavy answer, load-independent)');

@@ -15,6 +15,11 @@ export function forgetSecret(value) {
   secrets.delete(value);
 }
 
+// For a work thread that reads upstream answers on the engine's behalf and scrubs them the same way.
+export function knownSecrets() {
+  return [...secrets];
+}
+
 // extra: secrets known to the caller but not registered (a key being checked before it is kept).
 export function scrub(text, extra = []) {
   let out = String(text);

@@ -5,10 +5,12 @@ import { EngineError } from '../errors.mjs';
 import { providerError, networkError, readUpstreamError } from './provider-errors.mjs';
 import { encodeRequestJson } from '../work/pool.mjs';
 
-export async function streamChatCompletion({ url, headers = {}, body, signal, onToken = () => {}, local = false }) {
+// encode writes the request's JSON; a work thread passes its own, which puts back the pictures it
+// holds.
+export async function streamChatCompletion({ url, headers = {}, body, signal, onToken = () => {}, local = false, encode = encodeRequestJson }) {
   let response;
   // A picture in the messages makes this megabytes of JSON: written off the loop.
-  const payload = await encodeRequestJson({ ...body, stream: true });
+  const payload = await encode({ ...body, stream: true });
   try {
     response = await fetch(url, {
       method: 'POST',

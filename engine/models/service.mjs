@@ -206,8 +206,9 @@ export function createModelService(config) {
     },
 
     // Streams one chat completion. Failures come back as EngineError with a failure code; the
-    // model's last result is kept for the status endpoint.
-    async chat({ model: id, messages, maxTokens = 1200, signal, onToken = () => {}, temperature = 0.7, record: keep = true }) {
+    // model's last result is kept for the status endpoint. work: the request's job on a work
+    // thread, which asks the model from there (with the picture it holds, if any).
+    async chat({ model: id, messages, maxTokens = 1200, signal, onToken = () => {}, temperature = 0.7, record: keep = true, work = null }) {
       const model = requireModel(id);
       try {
         let result;
@@ -220,12 +221,12 @@ export function createModelService(config) {
         } else {
           const key = await keys.get();
           if (!key) throw new EngineError('key_missing');
-          result = await streamChatCompletion({
+          const request = {
             url: `${config.openrouterUrl}/chat/completions`,
             headers: authHeaders(key),
             body: { model: model.id, messages, max_tokens: maxTokens, temperature, usage: { include: true } },
-            signal, onToken,
-          });
+          };
+          result = work ? await work.chat(request, { signal, onToken }) : await streamChatCompletion({ ...request, signal, onToken });
           result = { ...result, local: false };
         }
         if (keep) record(model.id, 'works', '');

@@ -56,6 +56,13 @@ export function trimHistory(messages) {
   return list.slice(-MAX_HISTORY);
 }
 
+// What the mentor reads of a request body, taken where the body was parsed (a work thread): the
+// history is cut there, and hold keeps the picture there and gives a stand-in that starts as the
+// picture does.
+export function mentorInput(body, hold = (picture) => picture) {
+  return { ...body, messages: trimHistory(body.messages), image: hold(body.image) };
+}
+
 function voiceMessages(voice, { lesson, stepIndex, history, context, image }) {
   const system = `${VOICE_RULES[voice]}\n\n${lessonContext(lesson, stepIndex)}${context ? `\n\n${context}` : ''}`;
   const turns = history.map((m) => ({
@@ -95,7 +102,8 @@ export function extraContext({ attachments, onMac, state, stateProblem }) {
   return parts.join('\n\n');
 }
 
-export async function runMentor({ models, stream, model, lesson, body, context }) {
+// work: the request's job on a work thread, which sends the picture it holds upstream.
+export async function runMentor({ models, stream, model, lesson, body, context, work }) {
   const history = trimHistory(body.messages);
   const question = [...history].reverse().find((m) => m.role === 'student')?.text ?? '';
   const image = model.supportsVision && typeof body.image === 'string' && body.image.startsWith('data:image/') ? body.image : null;
@@ -112,6 +120,7 @@ export async function runMentor({ models, stream, model, lesson, body, context }
         messages: voiceMessages(name, { lesson, stepIndex: body.stepIndex, history, context, image }),
         maxTokens: name === 'guide' ? 900 : 600,
         signal: stream.signal,
+        work,
         onToken: (text) => stream.send('token', { voice: name, text }),
       });
       usage[name] = result.usage ?? null;

@@ -40,7 +40,8 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
       },
     },
     {
-      method: 'POST', path: '/api/student/mentor', limit: 24 * MB, stream: true, work: 'body',
+      // Read on a work thread, which keeps the picture (ctx.body is mentorInput's answer).
+      method: 'POST', path: '/api/student/mentor', limit: 24 * MB, stream: true, work: 'mentor',
       handler: async (ctx) => {
         const { body } = ctx;
         const lesson = lessonFor(body);
@@ -58,7 +59,7 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
           const blocked = await preflight(models, model);
           if (blocked) { stream.send('error', { model: model.id, ...streamErrorData(blocked) }); return; }
           const context = extraContext({ attachments: body.attachments, onMac, state, stateProblem });
-          await runMentor({ models, stream, model, lesson, body, context });
+          await runMentor({ models, stream, model, lesson, body, context, work: ctx.work });
         } catch (err) {
           // Once the stream is open, a failure still reaches the page as an error frame.
           log.error('mentor stream failed:', err?.stack ?? String(err));
@@ -83,10 +84,11 @@ export function studentRoutes({ models, indesign, lessons = createLessons() }) {
       method: 'POST', path: '/api/student/approved-on-mac', limit: 1 * MB, work: 'approved-on-mac',
       handler: ({ body, work }) => work.call('match', lessons.approvedFor(body.assignmentId)),
     },
-    { method: 'POST', path: '/api/student/mark', limit: 16 * MB, work: 'body', handler: ({ body, signal }) => markPicture({ models, body, signal }) },
+    // Read on work threads: ctx.body is markInput's or planInput's answer.
+    { method: 'POST', path: '/api/student/mark', limit: 16 * MB, work: 'mark', handler: ({ body, signal, work }) => markPicture({ models, input: body, signal, work }) },
     {
-      method: 'POST', path: '/api/student/plan', limit: 2 * MB, work: 'body',
-      handler: async ({ body, signal }) => reply(200, await planFromBrief({ models, body, signal })),
+      method: 'POST', path: '/api/student/plan', limit: 2 * MB, work: 'plan',
+      handler: async ({ body, signal, work }) => reply(200, await planFromBrief({ models, input: body, signal, work })),
     },
   ];
 }

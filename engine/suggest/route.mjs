@@ -16,7 +16,7 @@ export function parseSuggestBody(body) {
 
 // Runs behind the work task "suggest": the body was checked, the library indexed and listed for the
 // prompt on a work thread (ctx.body is { brief, image, model, intent, digest }); the index stays
-// there for matching the picks.
+// there for matching the picks, and a picture of megabytes stays there and is sent from there.
 export function suggestRoute(models) {
   return async function suggest(ctx) {
     const input = ctx.body;
@@ -31,6 +31,7 @@ export function suggestRoute(models) {
         messages: suggestMessages({ brief: input.brief, intent: input.intent, digest: input.digest, image }),
         maxTokens: 1400,
         signal: stream.signal,
+        work: ctx.work,
         onToken: (piece) => filter.push(piece),
       });
       filter.flush();

@@ -203,6 +203,46 @@ test('marks: at most three, inside the picture; a text-only model marks nothing'
   assert.match(text.body.note, /cannot see pictures/);
 });
 
+// Past 64 KB a picture stays on the work thread that read the body and is sent upstream from there.
+const smallPicture = 'data:image/png;base64,iVBORw0KGgo=';
+const bigPicture = `data:image/png;base64,${'iVBORw0KGgo+/'.repeat(100000)}=`;
+const pictureSent = (request) => request.body.messages.at(-1).content.find((c) => c.type === 'image_url').image_url.url;
+
+test('pictures small and of megabytes reach the model whole, from both mentor voices and from marks', async () => {
+  provider.state.behaviour = () => ({ tokens: ['{"marks":[{"n":1,"x":0.5,"y":0.5,"label":"here"}],"note":"ok"}'] });
+  for (const image of [smallPicture, bigPicture]) {
+    const before = provider.chatRequests().length;
+    assert.equal((await mentor({ image })).at(-1).event, 'complete');
+    const mark = await json(engine, '/api/student/mark', { body: { model: 'google/gemini-2.5-flash', image, guide: '1. Choose Layout > Margins and Columns.' } });
+    assert.deepEqual(mark.body.marks.map((m) => m.label), ['here']);
+    const sent = provider.chatRequests().slice(before);
+    assert.equal(sent.length, 3);
+    assert.deepEqual(sent.map((r) => pictureSent(r) === image), [true, true, true], `a ${image.length}-character picture was sent changed`);
+    assert.match(sent[2].body.messages[1].content[0].text, /Margins and Columns/);
+  }
+});
+
+test('model failures keep their code, words, cause and wait, whatever the size of the picture', async () => {
+  for (const [name, plan, status, code, extra] of [
+    ['rate limit with a wait', { status: 429, retryAfter: 7, message: 'Slow down a little, please.' }, 429, 'rate_limited', { message: 'Slow down a little, please.', retryAfterSeconds: 7 }],
+    ['key refused', { status: 401, message: 'No auth credentials found' }, 401, 'key_rejected', {}],
+    ['provider down', { status: 503 }, 503, 'provider_unavailable', {}],
+    ['cut mid-answer', { tokens: ['{"ma', 'rks"'], cutAfter: 1 }, 502, 'provider_unavailable', { message: 'The model host closed the answer before it finished.' }],
+  ]) {
+    provider.state.behaviour = () => plan;
+    for (const image of [smallPicture, bigPicture]) {
+      const r = await json(engine, '/api/student/mark', { body: { model: 'google/gemini-2.5-flash', image, guide: '1. x' } });
+      assert.deepEqual([r.status, r.body.code], [status, code], `${name}, ${image.length} characters`);
+      for (const [k, v] of Object.entries(extra)) assert.equal(r.body[k], v, `${name}: ${k}`);
+    }
+  }
+  // In a stream the provider's own words travel as the cause.
+  provider.state.behaviour = () => ({ status: 401, message: 'No auth credentials found' });
+  const frames = await mentor({ image: bigPicture });
+  const errors = frames.filter((f) => f.event === 'error');
+  assert.deepEqual(errors.map((e) => [e.data.code, e.data.cause]), [['key_rejected', 'No auth credentials found'], ['key_rejected', 'No auth credentials found']]);
+});
+
 test('a plan is built from a brief, and a model that answers without steps is an error', async () => {
   provider.state.behaviour = () => ({ tokens: ['```json\n{"title":"Type specimen","facts":[{"label":"Due","value":"Friday"}],"steps":[{"title":"Read the brief","why":"w","everyday":"e","how":["Open it"],"check":"c"},{"title":"Set up the page","why":"w","everyday":"e","how":["File > New > Document"],"check":"c"}]}\n```'] });
   const brief = { name: 'Specimen brief.pdf', text: 'Make a type specimen poster, 11 x 17 in, due Friday. Hand in Lastname_Specimen.pdf. '.repeat(4) };
@@ -256,17 +296,22 @@ test('InDesign endpoints answer as a system without InDesign', async () => {
   assert.ok(auth.body.reason);
 });
 
-test('stopping the mentor cancels both voices upstream', async () => {
+test('stopping the mentor cancels both voices upstream, with or without a picture of megabytes', async () => {
   provider.state.behaviour = () => ({ tokens: Array.from({ length: 100 }, (_, i) => `w${i} `), delayMs: 40 });
-  const before = provider.requests.length;
-  const controller = new AbortController();
-  const r = await api(engine, '/api/student/mentor', { signal: controller.signal, body: { assignmentId: firstReady().id, stepIndex: 0, model: 'google/gemini-2.5-flash', messages: [{ role: 'student', text: 'What next?' }] } });
-  const reader = r.body.getReader();
-  await reader.read();
-  await new Promise((res) => setTimeout(res, 100));
-  const upstream = provider.requests.slice(before).filter((q) => q.url.endsWith('/chat/completions'));
-  assert.equal(upstream.length, 2);
-  controller.abort();
-  for (let i = 0; i < 20 && upstream.some((q) => q.closed === null); i++) await new Promise((res) => setTimeout(res, 50));
-  assert.ok(upstream.every((q) => q.closed !== null), 'a voice kept asking after the student stopped');
+  for (const image of [undefined, bigPicture]) {
+    const before = provider.requests.length;
+    const controller = new AbortController();
+    const r = await api(engine, '/api/student/mentor', { signal: controller.signal, body: { assignmentId: firstReady().id, stepIndex: 0, model: 'google/gemini-2.5-flash', messages: [{ role: 'student', text: 'What next?' }], image } });
+    const reader = r.body.getReader();
+    await reader.read();
+    let upstream = [];
+    for (let i = 0; i < 40 && upstream.filter((q) => q.written.length > 0).length < 2; i++) {
+      await new Promise((res) => setTimeout(res, 50));
+      upstream = provider.requests.slice(before).filter((q) => q.url.endsWith('/chat/completions'));
+    }
+    assert.equal(upstream.length, 2);
+    controller.abort();
+    for (let i = 0; i < 20 && upstream.some((q) => q.closed === null); i++) await new Promise((res) => setTimeout(res, 50));
+    assert.ok(upstream.every((q) => q.closed !== null), `a voice kept asking after the student stopped (picture: ${Boolean(image)})`);
+  }
 });

@@ -3,9 +3,11 @@
 // back. The loop that answers every other request never parses or walks such a body itself.
 //
 // A job may leave state behind in its thread (the suggestion's library index, say) for calls made
-// later in the same request; the router drops it when the request ends.
+// later in the same request; the router drops it when the request ends. The model requests of a
+// job are sent from its thread (job.chat), with any picture it holds.
 import { Worker } from 'node:worker_threads';
 import { EngineError } from '../errors.mjs';
+import { knownSecrets } from '../log.mjs';
 
 const WORKER = new URL('./worker.mjs', import.meta.url);
 
@@ -21,6 +23,7 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
     thread.worker.on('message', (msg) => {
       const wait = thread.waiting.get(msg.call);
       if (!wait) return;
+      if (msg.token !== undefined) { wait.onToken?.(msg.token); return; }
       thread.waiting.delete(msg.call);
       if (thread.waiting.size === 0) thread.worker.unref();
       if (msg.ok) wait.resolve(msg.result);
@@ -49,13 +52,19 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
     return spawnThread();
   }
 
-  function ask(thread, message, transfer) {
+  // Answers the thread's result; onToken takes the tokens it sends before.
+  function ask(thread, message, { onToken, signal } = {}) {
     const call = nextId++;
     return new Promise((resolve, reject) => {
       if (thread.dead) { reject(new Error(`the work thread stopped: ${thread.dead}`)); return; }
       if (thread.waiting.size === 0) thread.worker.ref();
-      thread.waiting.set(call, { resolve, reject });
-      thread.worker.postMessage({ ...message, call }, transfer);
+      thread.waiting.set(call, { resolve, reject, onToken });
+      thread.worker.postMessage({ ...message, call });
+      const abort = () => {
+        if (thread.waiting.has(call) && !thread.dead) thread.worker.postMessage({ type: 'abort', call });
+      };
+      if (signal?.aborted) abort();
+      else signal?.addEventListener('abort', abort, { once: true });
     });
   }
 
@@ -68,13 +77,22 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
       thread.jobs += 1;
       let dropped = false;
       return {
+        // A chunk that owns its memory (the HTTP parser copies each piece of a body out of the
+        // socket's buffer) moves to the thread without a copy; one that shares it is copied, so
+        // the other reads keep theirs. Copying here would cost more than it seems: memory touched
+        // for the first time is slow to fill.
         push(chunk) {
-          // A copy the thread owns; the socket's buffer may be shared with other reads.
-          const bytes = new Uint8Array(chunk);
+          const owned = chunk.byteOffset === 0 && chunk.byteLength === chunk.buffer.byteLength && !(chunk.buffer instanceof SharedArrayBuffer);
+          const bytes = owned ? chunk : new Uint8Array(chunk);
           thread.worker.postMessage({ type: 'chunk', id, bytes }, [bytes.buffer]);
         },
         run: () => ask(thread, { type: 'run', id, task }),
         call: (name, args) => ask(thread, { type: 'call', id, task, name, args }),
+        // A streamed model request ({ url, headers, body, local }, as streamChatCompletion takes it)
+        // sent from the thread, with the pictures it holds put back; the signal cancels it there.
+        // Its tokens come here as they arrive; the request's JSON and the upstream connection never
+        // touch this thread.
+        chat: (request, { signal, onToken = () => {} } = {}) => ask(thread, { type: 'chat', id, request, secrets: knownSecrets() }, { signal, onToken }),
         drop() {
           if (dropped) return;
           dropped = true;
@@ -125,13 +143,17 @@ function textLength(value, stop) {
 // Errors cross the thread boundary as plain data: an EngineError keeps its code, words and status;
 // anything else becomes an error whose stack the router logs.
 export function serializeError(err) {
-  if (err instanceof EngineError) return { engine: true, code: err.code, message: err.message, status: err.status, details: err.details };
-  return { engine: false, message: err?.message ?? String(err), stack: err?.stack ?? String(err) };
+  // Causes are words (or an error, sent as its message).
+  const cause = err?.cause !== null && typeof err?.cause === 'object' ? String(err.cause.message ?? err.cause) : err?.cause;
+  if (err instanceof EngineError) return { engine: true, code: err.code, message: err.message, status: err.status, details: err.details, cause };
+  return { engine: false, name: err?.name, message: err?.message ?? String(err), stack: err?.stack ?? String(err), cause };
 }
 
 function revive(data) {
-  if (data.engine) return new EngineError(data.code, data.message, { status: data.status, details: data.details });
+  if (data.engine) return new EngineError(data.code, data.message, { status: data.status, details: data.details, cause: data.cause });
   const err = new Error(data.message);
+  if (data.name) err.name = data.name;
+  if (data.cause !== undefined) err.cause = data.cause;
   err.stack = data.stack;
   return err;
 }

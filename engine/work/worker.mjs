@@ -1,8 +1,12 @@
-// One work thread: collects a request body's chunks, parses the whole and runs a task on it.
+// One work thread: collects request bodies' chunks, parses each whole body and runs a task on it,
+// and sends upstream the model requests that carry the pictures it holds.
 import { parentPort } from 'node:worker_threads';
 import os from 'node:os';
 import { parseJsonBody } from '../http/body.mjs';
+import { streamChatCompletion } from '../models/chat-stream.mjs';
+import { registerSecret } from '../log.mjs';
 import { serializeError } from './pool.mjs';
+import { createHeld } from './held.mjs';
 import { TASKS } from './tasks.mjs';
 
 // On Linux a thread has a nice value of its own: this one yields the cores to the thread that
@@ -10,46 +14,81 @@ import { TASKS } from './tasks.mjs';
 try { os.setPriority(10); } catch { /* not allowed here: run at the process's priority */ }
 
 const encoder = new TextEncoder();
-const bodies = new Map();
-const kept = new Map();
+const jobs = new Map(); // job id → { chunks, keep, held }
+const chats = new Map(); // call → AbortController of a model request sent from here
+
+function jobOf(id) {
+  if (!jobs.has(id)) jobs.set(id, { chunks: [], keep: undefined, held: createHeld() });
+  return jobs.get(id);
+}
 
 function handle(msg) {
   switch (msg.type) {
     case 'run': {
-      const chunks = bodies.get(msg.id) ?? [];
-      bodies.delete(msg.id);
-      const body = parseJsonBody(Buffer.concat(chunks));
-      const { result, keep } = TASKS[msg.task].run(body);
-      if (keep !== undefined) kept.set(msg.id, keep);
+      const job = jobOf(msg.id);
+      const body = parseJsonBody(Buffer.concat(job.chunks));
+      job.chunks = [];
+      const { result, keep } = TASKS[msg.task].run(body, job.held);
+      job.keep = keep;
       return result;
     }
+    case 'call':
+      return TASKS[msg.task].calls[msg.name](jobOf(msg.id).keep, msg.args);
     case 'encode':
       return encoder.encode(JSON.stringify(msg.value));
-    case 'call':
-      return TASKS[msg.task].calls[msg.name](kept.get(msg.id), msg.args);
     default:
       throw new Error(`unknown message ${msg.type}`);
   }
 }
 
-parentPort.on('message', (msg) => {
-  if (msg.type === 'chunk') {
-    if (!bodies.has(msg.id)) bodies.set(msg.id, []);
-    bodies.get(msg.id).push(msg.bytes);
-    return;
-  }
-  if (msg.type === 'drop') {
-    bodies.delete(msg.id);
-    kept.delete(msg.id);
-    return;
-  }
+function answer(call, result) {
+  // Encoded answers (bytes) move to the other thread without a copy.
+  const whole = result instanceof Uint8Array && result.byteOffset === 0 && result.byteLength === result.buffer.byteLength;
+  parentPort.postMessage({ call, ok: true, result }, whole ? [result.buffer] : []);
+}
+
+// A model request of the job, written here with the pictures the job holds; its tokens go to the
+// other thread as they arrive.
+async function chat(msg) {
+  const controller = new AbortController();
+  chats.set(msg.call, controller);
+  // Upstream words are scrubbed of the engine's secrets here as they would be there.
+  for (const secret of msg.secrets) registerSecret(secret);
+  const held = jobs.get(msg.id)?.held ?? createHeld();
   try {
-    const result = handle(msg);
-    // Encoded answers (bytes) move to the other thread without a copy.
-    const whole = result instanceof Uint8Array && result.byteOffset === 0 && result.byteLength === result.buffer.byteLength;
-    const transfer = whole ? [result.buffer] : [];
-    parentPort.postMessage({ call: msg.call, ok: true, result }, transfer);
+    const result = await streamChatCompletion({
+      ...msg.request,
+      signal: controller.signal,
+      onToken: (text) => parentPort.postMessage({ call: msg.call, token: text }),
+      encode: held.encode,
+    });
+    answer(msg.call, result);
   } catch (err) {
     parentPort.postMessage({ call: msg.call, ok: false, error: serializeError(err) });
+  } finally {
+    chats.delete(msg.call);
+  }
+}
+
+parentPort.on('message', (msg) => {
+  switch (msg.type) {
+    case 'chunk':
+      jobOf(msg.id).chunks.push(msg.bytes);
+      return;
+    case 'drop':
+      jobs.delete(msg.id);
+      return;
+    case 'chat':
+      chat(msg);
+      return;
+    case 'abort':
+      chats.get(msg.call)?.abort(new Error('client went away'));
+      return;
+    default:
+      try {
+        answer(msg.call, handle(msg));
+      } catch (err) {
+        parentPort.postMessage({ call: msg.call, ok: false, error: serializeError(err) });
+      }
   }
 });
