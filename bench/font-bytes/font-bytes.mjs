@@ -2,7 +2,7 @@
 // Usage: node font-bytes.mjs <bundle folder> <cases.json> <scan home>
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
-import { openSync, readFileSync, closeSync } from 'node:fs';
+import { closeSync, linkSync, openSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,7 +38,7 @@ const commandOf = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, '
 
 // Launches the shell with a probe and collects its reports until one matches `last`, sampling
 // the web process's resident size all along.
-async function withShell({ probe, home, last, timeoutMs }) {
+async function withShell({ probe, home, last, timeoutMs, onReport = () => {} }) {
   const report = join(home, 'report.jsonl');
   const child = spawn(join(bundle, 'typestead-student'), [], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CACHE_HOME: '', XDG_CONFIG_HOME: '',
@@ -47,6 +47,7 @@ async function withShell({ probe, home, last, timeoutMs }) {
   });
   const samples = [];
   let webPid = 0;
+  let seen = 0;
   try {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
@@ -55,6 +56,8 @@ async function withShell({ probe, home, last, timeoutMs }) {
       const lines = (await readFile(report, 'utf8').catch(() => '')).split('\n').filter(Boolean).map((l) => JSON.parse(l));
       const error = lines.find((m) => m.kind === 'error');
       if (error) throw new Error(error.message);
+      lines.forEach((line, index) => { if (index >= seen) onReport(line); });
+      seen = lines.length;
       if (lines.some(last)) return { reports: lines, samples };
       await sleep(3);
     }
@@ -122,12 +125,17 @@ if (scanHome) {
   const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
   const scanProbe = join(scanHome, 'scan-probe.js');
   await writeFile(scanProbe, readFileSync(join(here, 'scan-probe.js'), 'utf8'));
-  const scan = (await withShell({ probe: scanProbe, home: scanHome, last: (m) => m.kind === 'scan', timeoutMs: 600000 }))
+  // The probe asks for one more face once it watches the frames; the watcher makes the page rescan.
+  const addFace = (m) => {
+    if (m.kind === 'rescan-ready') linkSync(join(scanHome, 'one.ttf'), join(scanHome, '.local/share/fonts/set-00/added.ttf'));
+  };
+  const scan = (await withShell({ probe: scanProbe, home: scanHome, last: (m) => m.kind === 'scan', timeoutMs: 600000, onReport: addFace }))
     .reports.find((m) => m.kind === 'scan');
   console.log(`\nthe library scan read by the page: ${scan.command.faces} faces, ${(scan.command.bytes / MiB).toFixed(1)} MB as JSON`);
   console.log(`  typestead-invoke scan_fonts (scan and JSON, no page)       ${nativeMs.toFixed(0)} ms`);
   console.log(`  ${''.padEnd(56)} ${'whole'.padStart(8)} ${'longest frame'.padStart(14)}`);
   console.log(`  ${'scan_fonts through the bridge (one JSON text)'.padEnd(56)} ${scan.command.ms.toFixed(0).padStart(5)} ms ${scan.command.longestFrameMs.toFixed(1).padStart(11)} ms`);
   console.log(`  ${'/library-scan route, lines parsed in slices'.padEnd(56)} ${scan.lines.ms.toFixed(0).padStart(5)} ms ${scan.lines.longestFrameMs.toFixed(1).padStart(11)} ms`);
+  console.log(`  ${'the app\'s rescan after a font folder change (to shown)'.padEnd(56)} ${scan.rescan.ms.toFixed(0).padStart(5)} ms ${scan.rescan.longestFrameMs.toFixed(1).padStart(11)} ms`);
   console.log('  (a frame is 16.7 ms)');
 }

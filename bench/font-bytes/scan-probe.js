@@ -4,6 +4,8 @@
 //   command: scan_fonts through the bridge, one JSON text
 //   lines:   the shell's /library-scan route, read as the page's loader reads it (lines parsed in
 //            slices of at most 6 ms, the frame given back between slices)
+//   rescan:  the app's own path end to end: the benchmark adds a face to a watched folder, and the
+//            page rescans, reads, maps and shows the library (until the status line's count moves)
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -58,7 +60,20 @@
     while (!/ on file · native scan/.test(statusText())) await sleep(100);
     const command = await measure(() => window.typesteadShell.invoke('scan_fonts'));
     const lines = await measure(readLines);
-    report({ kind: 'scan', command, lines });
+    await sleep(1000);
+    const before = statusText();
+    let changed = 0;
+    const stop = window.typesteadShell.listen('typestead:library-changed', () => { changed ||= performance.now(); });
+    const watch = watchFrames();
+    await sleep(300);
+    watch.longest = 0;
+    report({ kind: 'rescan-ready' });
+    while (statusText() === before) await sleep(5);
+    const ms = performance.now() - changed;
+    await sleep(200);
+    watch.on = false;
+    stop();
+    report({ kind: 'scan', command, lines, rescan: { ms, longestFrameMs: watch.longest } });
   } catch (error) {
     report({ kind: 'error', message: String(error && error.stack ? error.stack : error) });
   }

@@ -40,18 +40,30 @@ describe('readRecordLines', () => {
     expect(await readRecordLines(streamOf([body]))).toEqual([{ a: 1 }, { b: 2 }]);
   });
 
-  it('gives the task back once a slice has run long', async () => {
+  it('gives the task back once a slice has run long, keeping each record within its slice', async () => {
     let otherTaskRan = false;
     setTimeout(() => (otherTaskRan = true), 0);
     const seen: boolean[] = [];
+    const keptWhile: boolean[] = [];
     let clock = 0;
     // Every line takes 10 ms on this clock, longer than a slice.
-    await readRecordLines(streamOf([bytes]), () => {
-      seen.push(otherTaskRan);
-      return (clock += 10);
-    });
+    const kept = await readRecordLines(
+      streamOf([bytes]),
+      (record) => {
+        keptWhile.push(otherTaskRan);
+        return (record as { id: string }).id;
+      },
+      () => {
+        seen.push(otherTaskRan);
+        return (clock += 10);
+      },
+    );
+    expect(kept).toEqual(records.map((r) => r.id));
     expect(seen[0]).toBe(false);
     expect(seen.at(-1)).toBe(true);
+    // The first record was kept before the other task had its turn, the last one after it.
+    expect(keptWhile[0]).toBe(false);
+    expect(keptWhile.at(-1)).toBe(true);
   });
 
   it('a damaged line rejects', async () => {
@@ -78,5 +90,21 @@ describe('scanRecords', () => {
     const invoke = vi.fn(async () => records);
     expect(await scanRecords(invoke, { servedByShell: false, fetch: vi.fn() })).toEqual(records);
     expect(invoke).toHaveBeenCalledWith('scan_fonts');
+  });
+
+  it.each([
+    ['the lines the shell serves', true],
+    ['scan_fonts', false],
+  ])('hands each record of %s to the keeper, in order', async (_label, servedByShell) => {
+    const fetch = vi.fn<Fetch>(async () => new Response(text));
+    const invoke = vi.fn(async () => records);
+    const kept = await scanRecords(invoke, { servedByShell, fetch }, (record) => `kept ${(record as { family: string }).family}`);
+    expect(kept).toEqual(records.map((r) => `kept ${r.family}`));
+  });
+
+  it('rejects a scan_fonts answer that is not a list', async () => {
+    await expect(scanRecords(vi.fn(async () => ({ id: 'x' })), { servedByShell: false, fetch: vi.fn() })).rejects.toThrow(
+      'The font scan answered with something other than a list.',
+    );
   });
 });

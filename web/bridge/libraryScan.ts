@@ -1,7 +1,8 @@
 // The native library scan as the page reads it. In the app window the shell answers
 // "/library-scan" with one JSON record per line, scanned off its main thread; the page parses the
-// lines as they arrive and gives the frame back between slices, so a library of tens of
-// thousands of faces never holds the page for more than a few milliseconds at a time.
+// lines as they arrive, turning each into what the caller keeps as it goes, and gives the frame
+// back between slices, so a library of tens of thousands of faces never holds the page for more
+// than a few milliseconds at a time.
 import type { Invoke } from './nativeFonts';
 import { fetchFromShell, pageRoute, type ShellRoute } from './shellRoute';
 
@@ -11,9 +12,17 @@ const SLICE_MS = 6;
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
-/** Parses newline-separated JSON records from a byte stream, yielding between slices. */
-export async function readRecordLines(body: ReadableStream<Uint8Array>, now: () => number = () => performance.now()): Promise<unknown[]> {
-  const records: unknown[] = [];
+/**
+ * Parses newline-separated JSON records from a byte stream, yielding between slices. Each record
+ * goes through `keep` inside the slice that parsed it, so turning thousands of records into the
+ * page's own objects is spread over the frames too.
+ */
+export async function readRecordLines<T = unknown>(
+  body: ReadableStream<Uint8Array>,
+  keep: (record: unknown) => T = (record) => record as T,
+  now: () => number = () => performance.now(),
+): Promise<T[]> {
+  const records: T[] = [];
   const decoder = new TextDecoder();
   const reader = body.getReader();
   let pending = '';
@@ -21,7 +30,7 @@ export async function readRecordLines(body: ReadableStream<Uint8Array>, now: () 
   const take = async (text: string) => {
     let from = 0;
     for (let end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
-      if (end > from) records.push(JSON.parse(text.slice(from, end)));
+      if (end > from) records.push(keep(JSON.parse(text.slice(from, end))));
       from = end + 1;
       if (now() - sliceStart > SLICE_MS) {
         await nextTask();
@@ -39,10 +48,18 @@ export async function readRecordLines(body: ReadableStream<Uint8Array>, now: () 
   return records;
 }
 
-/** The raw scan records; rejects with the shell's text. */
-export async function scanRecords(invoke: Invoke, route: ShellRoute = pageRoute()): Promise<unknown> {
-  if (!route.servedByShell) return invoke('scan_fonts');
+/** The scan's records, each through `keep`; rejects with the shell's text. */
+export async function scanRecords<T = unknown>(
+  invoke: Invoke,
+  route: ShellRoute = pageRoute(),
+  keep: (record: unknown) => T = (record) => record as T,
+): Promise<T[]> {
+  if (!route.servedByShell) {
+    const records = await invoke('scan_fonts');
+    if (!Array.isArray(records)) throw new Error('The font scan answered with something other than a list.');
+    return records.map(keep);
+  }
   const response = await fetchFromShell(route, LIBRARY_SCAN_ROUTE);
   if (!response.body) return [];
-  return readRecordLines(response.body);
+  return readRecordLines(response.body, keep);
 }

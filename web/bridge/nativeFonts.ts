@@ -73,9 +73,7 @@ export function mapInstallResult(raw: unknown): InstallResult {
 }
 
 export async function scanNativeFonts(invoke: Invoke = shellInvoke, route?: ShellRoute): Promise<UiFont[]> {
-  const records = await scanRecords(invoke, route);
-  if (!Array.isArray(records)) throw new Error('The font scan answered with something other than a list.');
-  return records.map((r) => mapNativeRecord(r as NativeRecord, invoke, route));
+  return scanRecords(invoke, route, (r) => mapNativeRecord(r as NativeRecord, invoke, route));
 }
 
 export async function installFont(fontId: string, targetName: string | null, invoke: Invoke = shellInvoke) {
