@@ -44,6 +44,47 @@ test('letters from the dials follow the last of quick preset changes; drawing me
   assert.deepEqual(errors, []);
 });
 
+test('a letter opened by hand before the worker has drawn anything is drawn from the dials; the late letters leave the sketch alone', async (t) => {
+  const { page, errors } = await openBareFrame(t);
+  // The studio's worker script is held back, so no letter from the dials can arrive until released.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route(/studio\.worker[^/]*\.js/, async (route) => {
+    await held;
+    await route.continue();
+  });
+  const editor = await openEditor(page);
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await editor.getByRole('button', { name: 'o', exact: true }).click();
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).waitFor();
+  const ttfTitle = () => editor.getByRole('button', { name: '↗ ttf' }).getAttribute('title');
+  // A, drawn when the editor opened, and o: nothing has come from the worker yet.
+  assert.equal(await ttfTitle(), 'Export 2 letters as a TrueType font · 2 from the dials.');
+  // The canvas paints on the next frame: its ink is the o from the dials (guides are pale).
+  const ink = () =>
+    page.locator('canvas.sketch-canvas').evaluate((c) => {
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let dark = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] < 80 && data[i + 1] < 80 && data[i + 2] < 80) dark++;
+      return dark;
+    });
+  await until(async () => (await ink()) > 500, 'the o painted');
+
+  await editor.getByRole('button', { name: 'from the dials · start blank' }).click();
+  const box = await canvasBox(page);
+  await drawWithMouse(page, box, [[0.4, 0.5], [0.6, 0.5]]);
+  await until(async () => (await stored(page, 'o')).length === 1, 'the stroke stored');
+  const drawn = await stored(page, 'o');
+
+  // The worker's letters, asked for before o was opened, land on every letter but the one being drawn.
+  release();
+  await until(async () => Number(/· (\d+) from the dials/.exec((await ttfTitle()) ?? '')?.[1] ?? 0) > 50, 'the letters from the worker');
+  await editor.getByRole('button', { name: 'design' }).click();
+  await editor.getByText('o · by hand').waitFor();
+  assert.deepEqual(await stored(page, 'o'), drawn);
+  assert.deepEqual(errors, []);
+});
+
 test('what your hand did: a short n is read back with a mark, kept on purpose across a reload, then asked again', async (t) => {
   const { page, errors } = await openBareFrame(t);
   let editor = await openEditor(page);

@@ -11,9 +11,6 @@ export async function openEditor(page) {
   await page.getByRole('button', { name: 'glyphs' }).click();
   const editor = page.getByRole('dialog', { name: 'Glyph editor' });
   await editor.waitFor();
-  // Letters other than the one on screen come from the worker a moment after opening; a letter
-  // opened on the sketch canvas before then is left alone by it and would stay blank.
-  await page.waitForTimeout(2000);
   return editor;
 }
 

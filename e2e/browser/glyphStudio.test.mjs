@@ -157,7 +157,8 @@ test('a kit exported, the design started over, then the kit dropped on the edito
   }, bytes);
   await until(async () => (await stored(page, 'n')).length === 1, 'the kit brought n back');
   assert.deepEqual(await stored(page, 'n'), drawn);
-  assert.equal(await editor.getByLabel('typeface name').inputValue(), 'Kit Trip');
+  // The letters are stored before the editor has reloaded the design and shown its name.
+  await until(async () => (await editor.getByLabel('typeface name').inputValue()) === 'Kit Trip', 'the kit named the typeface');
 });
 
 test('a brush change with two letters by hand offers to apply it to all of them', async (t) => {

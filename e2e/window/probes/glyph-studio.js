@@ -35,11 +35,12 @@
     button(editor, 'by hand').click();
     await sleep(200);
     button(editor, 'n').click();
-    // Letters from the dials arrive from the studio's worker.
-    const blank = await until(() => button(editor, 'from the dials · start blank'), 30000);
+    // React turns to n after this click returns: until then the button found would be A's.
+    const shows = (text) => editor.querySelector('.glyph-letter-origin')?.textContent === text;
+    const blank = await until(() => shows('n · from the dials') && button(editor, 'from the dials · start blank'), 30000);
     if (!blank) return report({ kind: 'error', message: 'the dials never drew n' });
     blank.click();
-    await sleep(300);
+    if (!(await until(() => shows('n · by hand'), 5000))) return report({ kind: 'error', message: 'start blank did not clear n' });
     const canvas = editor.querySelector('canvas.sketch-canvas');
     const box = canvas.getBoundingClientRect();
     // A calibration click outside the square tells the test where the page sits in the window.

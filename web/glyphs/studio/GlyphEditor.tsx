@@ -2,7 +2,7 @@
 // typeface in local storage, with undo, a live proof face, quick checks and the export bar.
 // Later panels (the assistant, typeface reading, the legibility report) mount into the marked
 // places; the conversation and refined outlines they own are loaded and saved untouched.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { cssFamily } from '../../library/cssFamily';
 import type { UiFont } from '../../library/uiFont';
 import { installFontBytes, uninstallFont } from '../../bridge/nativeFonts';
@@ -136,6 +136,10 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   const [checks, setChecks] = useState<StudioCheck | 'unavailable' | null>(null);
   const [checksOpen, setChecksOpen] = useState(false);
   const loadedFor = useRef<string | null>(null);
+  /** The design just read from storage, until it is on screen. */
+  const loading = useRef<Design | null>(null);
+  /** Counts loads, so that letters asked of the worker before a load never land on what it loaded. */
+  const loads = useRef(0);
   const undoRef = useRef(undo);
   undoRef.current = undo;
 
@@ -214,9 +218,19 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     setUndo(emptyUndo());
     setSelection(new Set());
     setFailedKinds(new Set());
-    loadedFor.current = name;
+    loadedFor.current = null;
+    loading.current = d;
+    loads.current++;
     setRegenTick((t) => t + 1);
   }, [name, generation, font?.family]);
+  /* Saving resumes once the loaded design is on screen. In the commit that loads it, the saves below
+     still hold the state from before (another typeface's, or the design a kit or bring back has just
+     replaced in storage) and must not write it under this key. */
+  useEffect(() => {
+    if (!design || design !== loading.current) return;
+    loading.current = null;
+    loadedFor.current = name;
+  }, [design, name]);
 
   /* Saving: each kind as it changes, only under the key it was loaded from. */
   const save = useCallback(
@@ -294,7 +308,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
   strokesRef.current = strokes;
   useEffect(() => {
     if (regenTick === 0 || stillReading) return;
-    const asked = { params, overrides, source: bound };
+    const asked = { params, overrides, source: bound, load: loads.current };
     const timer = setTimeout(() => {
       const letters = lettersToGenerate(LETTERS, strokesRef.current, originRef.current, editingNow.current);
       if (!letters.length) return;
@@ -302,7 +316,8 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
         .run('regenerate', 'generate', { params: asked.params, overrides: asked.overrides, letters, source: asked.source })
         .then((generated) => {
           // An answer for dials or adjustments that have moved on since is dropped; the newer request follows.
-          if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides || boundNow.current !== asked.source) return;
+          // So is one asked before the design was last loaded: the refs below may still hold the state before it.
+          if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides || boundNow.current !== asked.source || loads.current !== asked.load) return;
           const merged = mergeGenerated(strokesRef.current, originRef.current, generated, editingNow.current);
           if (!merged) return;
           strokesRef.current = merged.strokes;
@@ -317,6 +332,23 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [params, overrides, regenTick, bound, stillReading]);
+  /* The worker leaves the letter on the sketch canvas alone, so a letter opened there before the
+     worker drew it would stay blank: it is drawn from the dials here, once, before the canvas paints
+     (a layout effect: neither a painted frame nor the next click sees it blank). A letter with an origin
+     or strokes, the student's blank page included, is never touched. */
+  useLayoutEffect(() => {
+    const l = editingLetter;
+    if (!design || l === null || stillReading) return;
+    if (originRef.current[l] !== undefined || (strokesRef.current[l]?.length ?? 0) > 0) return;
+    const merged = mergeGenerated(strokesRef.current, originRef.current, generateLetters(params, overrides, [l], bound), null);
+    if (!merged) return;
+    strokesRef.current = merged.strokes;
+    originRef.current = merged.origin;
+    setStrokes(merged.strokes);
+    setOrigin(merged.origin);
+    // Opening a letter draws it; later dial changes reach the other letters through the worker.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editingLetter, design, stillReading]);
   const shownRef = useRef(shownParams);
   shownRef.current = shownParams;
   useEffect(() => {
