@@ -1,5 +1,8 @@
-// The page's entry: route "/api" to the engine first, then render the frame inside the crash boundary.
+// The page's entry: route "/api" to the engine first, send the first engine request, then render the
+// frame inside the crash boundary.
 import './bridge/installEngine';
+import { IN_SHELL } from './bridge/shell';
+import { requestCatalogueEarly } from './ai/earlyCatalogue';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import '@fontsource/inter-tight/300.css';
@@ -18,6 +21,9 @@ import './styles.css';
 import './app/mountSurfaces';
 import { AppFrame } from './app/AppFrame';
 import { CrashBoundary } from './app/CrashBoundary';
+
+// In the app the engine is local: its first answer can be on its way while the page renders.
+if (IN_SHELL) requestCatalogueEarly();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -1,6 +1,7 @@
 // The engine calls behind model settings: the catalogue, the status (estimated from the health
 // answer when the engine has no status endpoint), tests and the key.
 import { ENGINE_DOWN_MESSAGE, engineHealth } from '../bridge/engineHealth';
+import { requestCatalogue, takeEarlyCatalogue } from './earlyCatalogue';
 import { catalogueFrom, isLocalModel, type Catalogue, type KeyStatus, type ModelEntry, type ModelState, type ModelStatus } from './models';
 import { KEY_NOT_CHECKED_REASON } from './keySummary';
 
@@ -22,7 +23,7 @@ export type CatalogueProblem = 'unreachable' | 'empty' | 'failed';
 export async function loadCatalogue(fetchFn: Fetch = fetch, now = Date.now()): Promise<{ catalogue: Catalogue | null; problem?: CatalogueProblem }> {
   let res: Response;
   try {
-    res = await fetchFn('/api/models', { signal: AbortSignal.timeout(8000) });
+    res = await (takeEarlyCatalogue(fetchFn) ?? requestCatalogue(fetchFn));
   } catch {
     return { catalogue: null, problem: 'unreachable' };
   }
