@@ -4,7 +4,8 @@
 # bytes into /dev/null and against a fetch of the same bytes from the embedded assets in the same
 # window (the floor), with the former JSON-array path beside them; the web process's peak
 # resident size above its idle level for the route and the JSON path; and what the library scan's
-# JSON answer for 20,000 faces costs the page. On a private X server.
+# JSON answer for 20,000 faces costs the page, read both ways and through the app's own rescan after
+# a face is added to a watched folder. On a private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
