@@ -6,6 +6,7 @@
 //     from the same dials (goal: ≤ 1);
 //  3. a weight instance of a variable face made and read again, against fontTools' instancer
 //     making the same instance (timed inside Python, without its start-up).
+// Times are processor time, not the clock, so other work on the machine counts against neither side.
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -16,10 +17,11 @@ import { presetForClassification } from '../web/glyphs/letters/presets';
 import { deriveLetters } from '../web/glyphs/reading/derive';
 import { instanceMaker } from '../web/glyphs/reading/drawnWeights';
 import { readTypefaceBytes } from '../web/glyphs/reading/fromBytes';
-import { timeOf } from './timing';
 
 const opentype = opentypeModule as unknown as { parse: (b: ArrayBuffer, o?: object) => unknown };
 const MIN_MS = Number(process.env.BENCH_MIN_MS ?? 300);
+// BENCH_PARTS=1,2 runs only those parts.
+const parts = new Set((process.env.BENCH_PARTS ?? '1,2,3').split(','));
 const python = process.argv[2] ?? '/usr/bin/python3';
 const letters = supportedLetters();
 
@@ -34,27 +36,58 @@ const ms = (v: number) => v.toFixed(2);
 const x = (v: number) => `${v.toFixed(2)}×`;
 const quantile = (sorted: number[], q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 
-/** Mean milliseconds of an asynchronous call, after a warm-up, over at least MIN_MS and three calls. */
-async function timeOfAsync(run: () => Promise<unknown>, minMs = MIN_MS): Promise<number> {
+// The parser takes the file's own buffer, as the reader does, so neither side pays for a copy.
+const bufferOf = (bytes: Uint8Array) =>
+  bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength
+    ? (bytes.buffer as ArrayBuffer)
+    : (bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer);
+
+const cpuMs = () => {
+  const used = process.cpuUsage();
+  return (used.user + used.system) / 1000;
+};
+
+/**
+ * Mean milliseconds of processor time per call, after a warm-up, over at least minMs of it and
+ * three calls. Processor time rather than the clock, so that other work on a busy machine does not
+ * count against either side.
+ */
+async function cpuTimeOf(run: () => Promise<unknown> | unknown, minMs: number): Promise<number> {
   await run();
   let calls = 0;
-  const start = performance.now();
-  while (performance.now() - start < minMs || calls < 3) {
+  const start = cpuMs();
+  while (cpuMs() - start < minMs || calls < 3) {
     await run();
     calls++;
   }
-  return (performance.now() - start) / calls;
+  return (cpuMs() - start) / calls;
 }
 
-const bufferOf = (bytes: Uint8Array) => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+/**
+ * Our call and its reference timed in alternating rounds, so that whatever else the machine does
+ * weighs on both alike; the ratio is the median of the rounds' ratios.
+ */
+async function sideBySide(ours: () => Promise<unknown> | unknown, reference: () => unknown, minMs: number, rounds = 5): Promise<{ ours: number; reference: number; ratio: number }> {
+  const pairs: { ours: number; reference: number }[] = [];
+  for (let round = 0; round < rounds; round++) {
+    const r = await cpuTimeOf(reference, minMs / rounds);
+    const o = await cpuTimeOf(ours, minMs / rounds);
+    pairs.push({ ours: o, reference: r });
+  }
+  const mid = <T>(values: T[], key: (v: T) => number) => values.map(key).sort((a, b) => a - b)[values.length >> 1];
+  return { ours: mid(pairs, (p) => p.ours), reference: mid(pairs, (p) => p.reference), ratio: mid(pairs, (p) => p.ours / p.reference) };
+}
 
-async function readingRatio(path: string, minMs = MIN_MS): Promise<{ ours: number; reference: number } | null> {
+async function readingRatio(path: string, minMs = MIN_MS, rounds = 5): Promise<{ ours: number; reference: number; ratio: number } | null> {
   const bytes = readFileSync(path);
   const probe = await readTypefaceBytes(bytes, 'Face', letters);
   if (probe.state !== 'ready') return null;
-  const reference = timeOf(() => opentype.parse(bufferOf(bytes), { lowMemory: true }), minMs);
-  const ours = await timeOfAsync(() => readTypefaceBytes(bytes, 'Face', letters), minMs);
-  return { ours, reference };
+  return sideBySide(
+    () => readTypefaceBytes(bytes, 'Face', letters),
+    () => opentype.parse(bufferOf(bytes), { lowMemory: true }),
+    minMs,
+    rounds,
+  );
 }
 
 const FONTS = '/usr/share/fonts';
@@ -66,15 +99,6 @@ const DEBIAN_FACES = [
   'opentype/ebgaramond/EBGaramond12-Regular.otf',
 ].map((p) => join(FONTS, p)).filter(existsSync);
 
-// 1a. Per named face.
-const faceRows: (string | number)[][] = [];
-for (const path of DEBIAN_FACES) {
-  const r = await readingRatio(path);
-  if (r) faceRows.push([path.split('/').pop()!, ms(r.ours), ms(r.reference), x(r.ours / r.reference)]);
-}
-table('reading a face (ms; reference: opentype.js parsing the same bytes)', ['face', 'read', 'parse only', 'ratio'], faceRows);
-
-// 1b. Every installed face, briefly each.
 function fontFiles(dir: string): string[] {
   const out: string[] = [];
   for (const entry of readdirSync(dir)) {
@@ -84,45 +108,63 @@ function fontFiles(dir: string): string[] {
   }
   return out;
 }
-const ratios: number[] = [];
-let unread = 0;
-for (const path of fontFiles(FONTS)) {
-  try {
-    const r = await readingRatio(path, 40);
-    if (r) ratios.push(r.ours / r.reference);
-    else unread++;
-  } catch {
-    unread++;
+if (parts.has('1')) {
+  // 1a. Per named face.
+  const faceRows: (string | number)[][] = [];
+  for (const path of DEBIAN_FACES) {
+    const r = await readingRatio(path);
+    if (r) faceRows.push([path.split('/').pop()!, ms(r.ours), ms(r.reference), x(r.ratio)]);
   }
-}
-ratios.sort((a, b) => a - b);
-table(
-  'reading every installed face (ratio to parsing alone; goal: median 2 or less)',
-  ['faces read', 'not letters', 'median', 'p95', 'worst'],
-  [[ratios.length, unread, x(quantile(ratios, 0.5)), x(quantile(ratios, 0.95)), x(ratios.at(-1) ?? 0)]],
-);
+  table('reading a face (processor ms; reference: opentype.js parsing the same bytes)', ['face', 'read', 'parse only', 'ratio'], faceRows);
 
-// 2. Deriving the whole set against the engine building it.
-const deriveRows: (string | number)[][] = [];
-for (const path of DEBIAN_FACES) {
-  const outcome = await readTypefaceBytes(readFileSync(path), 'Face', letters);
-  if (outcome.state !== 'ready') continue;
-  const seed = measureToDials(presetForClassification(null), outcome.source.reading).params;
-  const dials = { ...seed, weight: seed.weight * 1.25, width: seed.width * 0.95, xHeight: seed.xHeight * 1.04, slant: seed.slant + 6 };
-  const derive = timeOf(() => deriveLetters(outcome.source, seed, dials, letters), MIN_MS);
-  const build = timeOf(() => letters.forEach((l) => constructLetter(l, dials)), MIN_MS);
-  deriveRows.push([path.split('/').pop()!, Object.keys(outcome.source.letters).length, ms(derive), ms(build), x(derive / build)]);
+  // 1b. Every installed face, briefly each.
+  const read: { face: string; ratio: number }[] = [];
+  let unread = 0;
+  for (const path of fontFiles(FONTS)) {
+    try {
+      const r = await readingRatio(path, 45, 3);
+      if (r) read.push({ face: path.split('/').pop()!, ratio: r.ratio });
+      else unread++;
+    } catch {
+      unread++;
+    }
+  }
+  read.sort((a, b) => a.ratio - b.ratio);
+  const ratios = read.map((r) => r.ratio);
+  table(
+    'reading every installed face (ratio to parsing alone; goal: median 2 or less)',
+    ['faces read', 'not letters', 'median', 'p95', 'worst'],
+    [[ratios.length, unread, x(quantile(ratios, 0.5)), x(quantile(ratios, 0.95)), x(ratios.at(-1) ?? 0)]],
+  );
+  console.log(`slowest to read: ${read.slice(-5).reverse().map((r) => `${r.face} ${x(r.ratio)}`).join(', ')}`);
 }
-table('deriving every letter at changed dials (ms; reference: the engine building the set from the dials; goal: 1 or less)', ['face', 'letters', 'derive', 'engine', 'ratio'], deriveRows);
+
+if (parts.has('2')) {
+  // 2. Deriving the whole set against the engine building it.
+  const deriveRows: (string | number)[][] = [];
+  for (const path of DEBIAN_FACES) {
+    const outcome = await readTypefaceBytes(readFileSync(path), 'Face', letters);
+    if (outcome.state !== 'ready') continue;
+    const seed = measureToDials(presetForClassification(null), outcome.source.reading).params;
+    const dials = { ...seed, weight: seed.weight * 1.25, width: seed.width * 0.95, xHeight: seed.xHeight * 1.04, slant: seed.slant + 6 };
+    const r = await sideBySide(
+      () => deriveLetters(outcome.source, seed, dials, letters),
+      () => letters.forEach((l) => constructLetter(l, dials)),
+      MIN_MS,
+    );
+    deriveRows.push([path.split('/').pop()!, Object.keys(outcome.source.letters).length, ms(r.ours), ms(r.reference), x(r.ratio)]);
+  }
+  table('deriving every letter at changed dials (processor ms; reference: the engine building the set from the dials; goal: 1 or less)', ['face', 'letters', 'derive', 'engine', 'ratio'], deriveRows);
+}
 
 // 3. A weight instance made and read again, against fontTools' instancer.
 const VARIABLE = join(FONTS, 'truetype/inter-vf/Inter.var.ttf');
-if (existsSync(VARIABLE)) {
+if (parts.has('3') && existsSync(VARIABLE)) {
   const sfnt = new Uint8Array(readFileSync(VARIABLE));
   const make = instanceMaker(sfnt, 'Inter', letters);
   const rows: (string | number)[][] = [];
   for (const wght of [300, 700]) {
-    const ours = await timeOfAsync(() => make(wght), 1000);
+    const ours = await cpuTimeOf(() => make(wght), 1000);
     let reference = Number.NaN;
     try {
       const script = [
@@ -131,10 +173,10 @@ if (existsSync(VARIABLE)) {
         'from fontTools.varLib import instancer',
         'path, wght = sys.argv[1], float(sys.argv[2])',
         'instancer.instantiateVariableFont(TTFont(path), {"wght": wght})',
-        'n, start = 0, time.perf_counter()',
-        'while n < 3 or time.perf_counter() - start < 1:',
+        'n, start = 0, time.process_time()',
+        'while n < 3 or time.process_time() - start < 1:',
         '    instancer.instantiateVariableFont(TTFont(path), {"wght": wght}); n += 1',
-        'print((time.perf_counter() - start) / n * 1000)',
+        'print((time.process_time() - start) / n * 1000)',
       ].join('\n');
       reference = Number(execFileSync(python, ['-c', script, VARIABLE, String(wght)], { encoding: 'utf8' }).trim());
     } catch (error) {
@@ -142,5 +184,5 @@ if (existsSync(VARIABLE)) {
     }
     rows.push([wght, ms(ours), ms(reference), x(ours / reference)]);
   }
-  table("a weight instance of Inter made and read again (ms; reference: fontTools' instancer making it)", ['wght', 'made + read', 'fontTools', 'ratio'], rows);
-} else console.log(`\n(no variable face at ${VARIABLE}: the instance benchmark is skipped)`);
+  table("a weight instance of Inter made and read again (processor ms; reference: fontTools' instancer making it)", ['wght', 'made + read', 'fontTools', 'ratio'], rows);
+} else if (parts.has('3')) console.log(`\n(no variable face at ${VARIABLE}: the instance benchmark is skipped)`);

@@ -32,56 +32,116 @@ export function heightRemap(xHeight: number, ascender: number, ratio: number): (
   return (h) => (h <= 0 ? h : h <= E ? h * ratio : N + (h - E) * M);
 }
 
-function mapContours(contours: readonly Contour[], f: (p: Vec) => Vec): Contour[] {
-  return contours.map((c) => c.map((n) => ({ ...f(n), smooth: n.smooth, hin: n.hin && f(n.hin), hout: n.hout && f(n.hout) })));
+/**
+ * A contour's nodes and handles as one ring of points, in order (each node between its own handles),
+ * held in flat coordinate arrays that are reused from letter to letter.
+ */
+class Ring {
+  xs = new Float64Array(256);
+  ys = new Float64Array(256);
+  count = 0;
+
+  reset(size: number): void {
+    if (size > this.xs.length) {
+      const grown = Math.max(size, 2 * this.xs.length);
+      this.xs = new Float64Array(grown);
+      this.ys = new Float64Array(grown);
+    }
+    this.count = 0;
+  }
+
+  push(x: number, y: number): void {
+    this.xs[this.count] = x;
+    this.ys[this.count] = y;
+    this.count++;
+  }
 }
 
-const unit = (x: number, y: number): Vec => {
-  const l = Math.hypot(x, y);
-  return l > 0 ? { x: x / l, y: y / l } : { x: 0, y: 0 };
+const ringPoints = (contour: Contour): number => {
+  let size = 0;
+  for (const n of contour) size += 1 + (n.hin ? 1 : 0) + (n.hout ? 1 : 0);
+  return size;
 };
 
-/**
- * Offsets one contour by g sideways and v up and down. Nodes and handles form one ring; each point
- * moves along its own corner's miter, scaled per axis. Contours are oriented so that the outer one
- * has a positive signed area, which puts the ink's outside on the right of the direction of travel.
- */
-export function offsetContour(contour: Contour, g: number, v: number): Contour {
-  const ring: Vec[] = [];
-  for (const n of contour) {
-    if (n.hin) ring.push(n.hin);
-    ring.push(n);
-    if (n.hout) ring.push(n.hout);
+/** The contour rebuilt from a ring of its points, in the ring's order. */
+function contourFromRing(contour: Contour, ring: Ring): Contour {
+  const { xs, ys } = ring;
+  let k = 0;
+  return contour.map((n) => {
+    const hin = n.hin ? { x: xs[k], y: ys[k++] } : null;
+    const x = xs[k];
+    const y = ys[k++];
+    const hout = n.hout ? { x: xs[k], y: ys[k++] } : null;
+    return { x, y, smooth: n.smooth, hin, hout };
+  });
+}
+
+/** Length and direction of (x, y), written to `out`; a zero vector for a zero length. */
+function unitInto(x: number, y: number, out: { x: number; y: number }): void {
+  const l = Math.hypot(x, y);
+  if (l > 0) {
+    out.x = x / l;
+    out.y = y / l;
+  } else {
+    out.x = 0;
+    out.y = 0;
   }
-  const count = ring.length;
-  if (count < 3 || (g === 0 && v === 0)) return contour.map((n) => ({ ...n }));
+}
+
+/**
+ * The index of the point `step` along the ring from i that is at least `reach` away (within six
+ * points), else the nearest distinct one, else -1.
+ */
+function neighbourOf(ring: Ring, i: number, step: 1 | -1, reach: number): number {
+  const { xs, ys, count } = ring;
+  let nearestDistinct = -1;
+  const last = Math.min(6, count - 1);
+  for (let k = 1; k <= last; k++) {
+    const q = (((i + step * k) % count) + count) % count;
+    const d = Math.hypot(xs[q] - xs[i], ys[q] - ys[i]);
+    if (d > 1e-12 && nearestDistinct < 0) nearestDistinct = q;
+    if (d >= reach && d > 1e-12) return q;
+  }
+  return nearestDistinct;
+}
+
+const u1 = { x: 0, y: 0 };
+const u2 = { x: 0, y: 0 };
+const tip = { x: 0, y: 0 };
+
+/**
+ * Offsets a ring by g sideways and v up and down into `out`. Each point moves along its own
+ * corner's miter, scaled per axis. Contours are oriented so that the outer one has a positive signed
+ * area, which puts the ink's outside on the right of the direction of travel.
+ */
+function offsetRing(ring: Ring, g: number, v: number, out: Ring): void {
+  const { xs, ys, count } = ring;
+  out.reset(count);
   const reach = 0.9 * Math.max(Math.abs(g), Math.abs(v));
-  const neighbour = (i: number, step: 1 | -1): Vec | null => {
-    let nearestDistinct: Vec | null = null;
-    for (let k = 1; k <= Math.min(6, count - 1); k++) {
-      const q = ring[(((i + step * k) % count) + count) % count];
-      const d = Math.hypot(q.x - ring[i].x, q.y - ring[i].y);
-      if (d > 1e-12 && !nearestDistinct) nearestDistinct = q;
-      if (d >= reach && d > 1e-12) return q;
+  for (let i = 0; i < count; i++) {
+    const px = xs[i];
+    const py = ys[i];
+    const prev = neighbourOf(ring, i, -1, reach);
+    const next = neighbourOf(ring, i, 1, reach);
+    if (prev < 0 || next < 0) {
+      out.push(px, py);
+      continue;
     }
-    return nearestDistinct;
-  };
-  const moved = ring.map((p, i) => {
-    const prev = neighbour(i, -1);
-    const next = neighbour(i, 1);
-    if (!prev || !next) return { x: p.x, y: p.y };
-    const u1 = unit(p.x - prev.x, p.y - prev.y);
-    const u2 = unit(next.x - p.x, next.y - p.y);
-    const n1 = { x: u1.y, y: -u1.x };
-    const n2 = { x: u2.y, y: -u2.x };
-    const d = 1 + n1.x * n2.x + n1.y * n2.y;
+    unitInto(px - xs[prev], py - ys[prev], u1);
+    unitInto(xs[next] - px, ys[next] - py, u2);
+    const n1x = u1.y;
+    const n1y = -u1.x;
+    const n2x = u2.y;
+    const n2y = -u2.x;
+    const d = 1 + n1x * n2x + n1y * n2y;
     if (d < 0.0625) {
       // A hairpin: the two sides run back on each other, so push the tip straight out.
-      const tip = unit(u1.x - u2.x, u1.y - u2.y);
-      return { x: p.x + 2 * g * tip.x, y: p.y + 2 * v * tip.y };
+      unitInto(u1.x - u2.x, u1.y - u2.y, tip);
+      out.push(px + 2 * g * tip.x, py + 2 * v * tip.y);
+      continue;
     }
-    let mx = (n1.x + n2.x) / d;
-    let my = (n1.y + n2.y) / d;
+    let mx = (n1x + n2x) / d;
+    let my = (n1y + n2y) / d;
     const length = Math.hypot(mx, my);
     if (length > 2) {
       mx *= 2 / length;
@@ -92,22 +152,31 @@ export function offsetContour(contour: Contour, g: number, v: number): Contour {
     const sine = u1.x * u2.y - u1.y * u2.x;
     if (sine < 0) {
       // A concave turn: moved too far, the point would cross past its neighbours and loop.
-      const limit = Math.min(Math.hypot(p.x - prev.x, p.y - prev.y), Math.hypot(next.x - p.x, next.y - p.y)) / Math.max(Math.abs(sine), 1e-6);
+      const limit = Math.min(Math.hypot(px - xs[prev], py - ys[prev]), Math.hypot(xs[next] - px, ys[next] - py)) / Math.max(Math.abs(sine), 1e-6);
       const shift = Math.hypot(dx, dy);
       if (shift > limit) {
         dx *= limit / shift;
         dy *= limit / shift;
       }
     }
-    return { x: p.x + dx, y: p.y + dy };
-  });
-  let k = 0;
-  return contour.map((n) => {
-    const hin = n.hin ? moved[k++] : null;
-    const node = moved[k++];
-    const hout = n.hout ? moved[k++] : null;
-    return { x: node.x, y: node.y, smooth: n.smooth, hin, hout };
-  });
+    out.push(px + dx, py + dy);
+  }
+}
+
+const source = new Ring();
+const offset = new Ring();
+
+/** Offsets one contour by g sideways and v up and down (see offsetRing); a new contour. */
+export function offsetContour(contour: Contour, g: number, v: number): Contour {
+  source.reset(ringPoints(contour));
+  for (const n of contour) {
+    if (n.hin) source.push(n.hin.x, n.hin.y);
+    source.push(n.x, n.y);
+    if (n.hout) source.push(n.hout.x, n.hout.y);
+  }
+  if (source.count < 3 || (g === 0 && v === 0)) return contour.map((n) => ({ ...n }));
+  offsetRing(source, g, v, offset);
+  return contourFromRing(contour, offset);
 }
 
 /** The sideways and vertical offsets that carry the seed's weight and contrast to the new dials. */
@@ -120,45 +189,59 @@ export function weightOffsets(seed: GlyphParams, dials: GlyphParams, widthRatio:
   return { g, v };
 }
 
+const moved = new Ring();
+
 /** `letter` of `source` reshaped from the dials it was seeded with to `dials`; null when absent. */
 export function deriveLetter(source: SourceTypeface, letter: string, seed: GlyphParams, dials: GlyphParams): DerivedLetter | null {
   const from = source.letters[letter];
   if (!from) return null;
-  let outline: Contour[] = from.outline;
   let { x0, adv } = from;
 
   const heightRatio = dials.xHeight / seed.xHeight;
-  if (isLowerCase(letter) && Number.isFinite(heightRatio) && heightRatio !== 1) {
-    const remap = heightRemap(source.xHeight, source.ascender, heightRatio);
-    outline = mapContours(outline, (p) => ({ x: p.x, y: BASELINE - remap(BASELINE - p.y) }));
-  }
+  const remap = isLowerCase(letter) && Number.isFinite(heightRatio) && heightRatio !== 1 ? heightRemap(source.xHeight, source.ascender, heightRatio) : null;
 
   const widthRatio = Number.isFinite(dials.width / seed.width) && seed.width > 0 ? dials.width / seed.width : 1;
   if (widthRatio !== 1) {
-    outline = mapContours(outline, (p) => ({ x: CENTRE + (p.x - CENTRE) * widthRatio, y: p.y }));
     adv *= widthRatio;
     x0 = CENTRE - adv / 2;
   }
 
   const { g, v } = weightOffsets(seed, dials, widthRatio);
-  if (g !== 0 || v !== 0) {
-    outline = outline.map((c) => offsetContour(c, g, v));
+  const offsetting = g !== 0 || v !== 0;
+  if (offsetting) {
     x0 -= g;
     adv += 2 * g;
   }
 
   const slant = dials.slant - seed.slant;
   const k = Math.tan((slant * Math.PI) / 180);
-  if (slant !== 0) outline = mapContours(outline, (p) => ({ x: p.x + (BASELINE - p.y) * k, y: p.y }));
 
+  // Each point goes through the steps in turn: heights remapped, widths scaled, the ring offset,
+  // then slanted. Every contour is a fresh copy, even at the seed dials.
   let top = Infinity;
   let bottom = -Infinity;
-  for (const c of outline)
-    for (const n of c) {
+  const outline = from.outline.map((contour) => {
+    moved.reset(ringPoints(contour));
+    const add = (p: Vec) => moved.push(widthRatio !== 1 ? CENTRE + (p.x - CENTRE) * widthRatio : p.x, remap ? BASELINE - remap(BASELINE - p.y) : p.y);
+    for (const n of contour) {
+      if (n.hin) add(n.hin);
+      add(n);
+      if (n.hout) add(n.hout);
+    }
+    let ring = moved;
+    if (offsetting && ring.count >= 3) {
+      offsetRing(moved, g, v, offset);
+      ring = offset;
+    }
+    if (slant !== 0) for (let i = 0; i < ring.count; i++) ring.xs[i] = ring.xs[i] + (BASELINE - ring.ys[i]) * k;
+    const result = contourFromRing(contour, ring);
+    for (const n of result) {
       top = Math.min(top, n.y);
       bottom = Math.max(bottom, n.y);
     }
-  if (outline === from.outline) outline = mapContours(outline, (p) => ({ x: p.x, y: p.y }));
+    return result;
+  });
+
   const stroke: Stroke = {
     role: 'letter',
     outline,

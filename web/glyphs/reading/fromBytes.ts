@@ -13,7 +13,15 @@ export type ReadOutcome = { state: 'ready'; source: SourceTypeface; font: Font }
 const openTypeModule = opentype as unknown as { parse?: typeof opentype.parse; default?: { parse: typeof opentype.parse } };
 const parse: typeof opentype.parse = (buffer, options) => (openTypeModule.parse ?? openTypeModule.default!.parse)(buffer, options);
 
-const arrayBufferOf = (bytes: Uint8Array): ArrayBuffer => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+/**
+ * The bytes as an ArrayBuffer for the parser. A view over a whole buffer (a file as read, a face
+ * unwrapped by the kit) is handed over as it is rather than copied; the parsed font reads its
+ * glyphs from it later, so the bytes are never written to once given here.
+ */
+const arrayBufferOf = (bytes: Uint8Array): ArrayBuffer =>
+  bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength && bytes.buffer instanceof ArrayBuffer
+    ? bytes.buffer
+    : (bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer);
 
 /** The sfnt bytes and the parsed font; throws with a reason a student can read. */
 export async function parseTypefaceBytes(input: ArrayBuffer | Uint8Array): Promise<{ sfnt: Uint8Array; font: Font }> {

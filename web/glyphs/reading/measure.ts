@@ -2,7 +2,7 @@
 // x-height, stem, contrast and stress, slant, serifs and body width. Whatever a letter needed for a
 // measure is missing leaves that measure out; nothing here guesses.
 import type { TypefaceReading } from '../letters/seed';
-import { horizontalRuns, polygonBounds, rotatePolygons, runCentre, runWidth, verticalRuns, type FontPolygon, type Run } from './scan';
+import { horizontalRuns, polygonBounds, rotatedVerticalRuns, runCentre, runWidth, verticalRuns, type FontPolygon, type Run } from './scan';
 
 export type PolygonsOf = (letter: string) => FontPolygon[] | null | undefined;
 
@@ -64,7 +64,7 @@ export function measureTypeface(polygonsOf: PolygonsOf, hints: MeasureHints = {}
     let thin = Infinity;
     let thinAngle = 0;
     for (let angle = -45; angle <= 45; angle += 3) {
-      const runs = verticalRuns(rotatePolygons(o, centre, angle), centre.x);
+      const runs = rotatedVerticalRuns(o, centre, angle, centre.x);
       const top = runs.find((r) => r.start >= centre.y);
       const w = runWidth(top);
       if (w > 0 && w < thin) {

@@ -4,7 +4,6 @@
 // map Latin codes to ornaments) is refused as a whole.
 import type { Font, Glyph } from 'opentype.js';
 import type { TypefaceReading } from '../letters/seed';
-import { signedArea } from '../outline/geometry';
 import type { Contour, ContourNode, Vec } from '../types';
 import { gposKerning } from './gposKern';
 import { licenceKind, reservedNames, type SourceLicence } from './licence';
@@ -99,8 +98,16 @@ export function readLicence(font: Font): SourceLicence {
 
 const near = (a: Vec, b: Vec) => Math.abs(a.x - b.x) < 1e-9 && Math.abs(a.y - b.y) < 1e-9;
 
-/** Path commands as contours in work-area units, mapped by `map`. */
-export function commandsToContours(commands: readonly PathCommand[], map: (x: number, y: number) => Vec): Contour[] {
+/** Where a glyph lands in the work area: font x to x0 + x·scale, font y to baseline − y·scale. */
+export interface Placement {
+  x0: number;
+  scale: number;
+  baseline: number;
+}
+
+/** Path commands as contours in work-area units, placed by `place`. */
+export function commandsToContours(commands: readonly PathCommand[], place: Placement): Contour[] {
+  const { x0, scale, baseline } = place;
   const contours: Contour[] = [];
   let nodes: ContourNode[] = [];
   const finish = () => {
@@ -111,32 +118,34 @@ export function commandsToContours(commands: readonly PathCommand[], map: (x: nu
     if (nodes.length >= 2) contours.push(nodes);
     nodes = [];
   };
-  const push = (p: Vec, hin: Vec | null) => {
+  const corner = (x: number, y: number) => {
     const previous = nodes[nodes.length - 1];
-    if (previous && !hin && !previous.hout && near(previous, p)) return;
-    nodes.push({ x: p.x, y: p.y, smooth: false, hin, hout: null });
+    if (previous && !previous.hout && Math.abs(previous.x - x) < 1e-9 && Math.abs(previous.y - y) < 1e-9) return;
+    nodes.push({ x, y, smooth: false, hin: null, hout: null });
   };
   for (const c of commands) {
     if (c.type === 'M') {
       finish();
-      push(map(c.x, c.y), null);
-    } else if (c.type === 'L') push(map(c.x, c.y), null);
+      corner(x0 + c.x * scale, baseline - c.y * scale);
+    } else if (c.type === 'L') corner(x0 + c.x * scale, baseline - c.y * scale);
     else if (c.type === 'Q' || c.type === 'C') {
       const from = nodes[nodes.length - 1];
       if (!from) continue;
-      const end = map(c.x, c.y);
+      const ex = x0 + c.x * scale;
+      const ey = baseline - c.y * scale;
       let h1: Vec;
       let h2: Vec;
       if (c.type === 'Q') {
-        const q = map(c.x1, c.y1);
-        h1 = { x: from.x + ((q.x - from.x) * 2) / 3, y: from.y + ((q.y - from.y) * 2) / 3 };
-        h2 = { x: end.x + ((q.x - end.x) * 2) / 3, y: end.y + ((q.y - end.y) * 2) / 3 };
+        const qx = x0 + c.x1 * scale;
+        const qy = baseline - c.y1 * scale;
+        h1 = { x: from.x + ((qx - from.x) * 2) / 3, y: from.y + ((qy - from.y) * 2) / 3 };
+        h2 = { x: ex + ((qx - ex) * 2) / 3, y: ey + ((qy - ey) * 2) / 3 };
       } else {
-        h1 = map(c.x1, c.y1);
-        h2 = map(c.x2, c.y2);
+        h1 = { x: x0 + c.x1 * scale, y: baseline - c.y1 * scale };
+        h2 = { x: x0 + c.x2 * scale, y: baseline - c.y2 * scale };
       }
       from.hout = h1;
-      nodes.push({ x: end.x, y: end.y, smooth: false, hin: h2, hout: null });
+      nodes.push({ x: ex, y: ey, smooth: false, hin: h2, hout: null });
     } else finish();
   }
   finish();
@@ -154,9 +163,24 @@ export function commandsToContours(commands: readonly PathCommand[], map: (x: nu
   return contours;
 }
 
-/** Signed area of a contour flattened with six samples per curve. */
+/** Signed area of a contour flattened with six samples per curve, summed as the samples are made. */
 function contourArea(contour: Contour): number {
-  const points: Vec[] = [];
+  let sum = 0;
+  let firstX = 0;
+  let firstY = 0;
+  let lastX = 0;
+  let lastY = 0;
+  let started = false;
+  const add = (x: number, y: number) => {
+    if (started) sum += lastX * y - x * lastY;
+    else {
+      firstX = x;
+      firstY = y;
+      started = true;
+    }
+    lastX = x;
+    lastY = y;
+  };
   for (let i = 0; i < contour.length; i++) {
     const a = contour[i];
     const b = contour[(i + 1) % contour.length];
@@ -166,14 +190,12 @@ function contourArea(contour: Contour): number {
       for (let s = 0; s < 6; s++) {
         const t = s / 6;
         const u = 1 - t;
-        points.push({
-          x: u * u * u * a.x + 3 * u * u * t * h1.x + 3 * u * t * t * h2.x + t * t * t * b.x,
-          y: u * u * u * a.y + 3 * u * u * t * h1.y + 3 * u * t * t * h2.y + t * t * t * b.y,
-        });
+        add(u * u * u * a.x + 3 * u * u * t * h1.x + 3 * u * t * t * h2.x + t * t * t * b.x, u * u * u * a.y + 3 * u * u * t * h1.y + 3 * u * t * t * h2.y + t * t * t * b.y);
       }
-    } else points.push(a);
+    } else add(a.x, a.y);
   }
-  return signedArea(points);
+  if (started) sum += lastX * firstY - firstX * lastY;
+  return sum / 2;
 }
 
 function reverseContour(contour: Contour): Contour {
@@ -190,14 +212,29 @@ export function orientContours(contours: Contour[]): Contour[] {
   return largest < 0 ? contours.map(reverseContour) : contours;
 }
 
+/** The kern table's pairs between the given glyphs, in the order the letters are listed. */
 function legacyKerning(font: Font, glyphs: Map<string, number>): Map<string, number> {
-  const pairs = new Map<string, number>();
   const table = (font as unknown as { kerningPairs?: Record<string, number> }).kerningPairs ?? {};
-  for (const [a, left] of glyphs)
-    for (const [b, right] of glyphs) {
-      const v = table[`${left},${right}`];
-      if (typeof v === 'number' && Number.isFinite(v) && v !== 0) pairs.set(a + b, v);
-    }
+  const letters = [...glyphs.keys()];
+  const n = letters.length;
+  // Each glyph's places in the list (two letters may share a glyph).
+  const places = new Map<number, number[]>();
+  letters.forEach((letter, i) => {
+    const id = glyphs.get(letter)!;
+    places.set(id, [...(places.get(id) ?? []), i]);
+  });
+  const values = new Map<number, number>();
+  for (const key in table) {
+    const v = table[key];
+    if (typeof v !== 'number' || !Number.isFinite(v) || v === 0) continue;
+    const comma = key.indexOf(',');
+    const left = places.get(Number(key.slice(0, comma)));
+    const right = left && places.get(Number(key.slice(comma + 1)));
+    if (!left || !right) continue;
+    for (const i of left) for (const j of right) values.set(i * n + j, v);
+  }
+  const pairs = new Map<string, number>();
+  for (const cell of [...values.keys()].sort((a, b) => a - b)) pairs.set(letters[Math.floor(cell / n)] + letters[cell % n], values.get(cell)!);
   return pairs;
 }
 
@@ -247,7 +284,7 @@ export function readTypeface(font: Font, family: string, letters: readonly strin
       }
       const adv = (glyph.advanceWidth ?? 0) * scale;
       const x0 = 0.5 - adv / 2;
-      const outline = orientContours(commandsToContours(glyph.path.commands as PathCommand[], (x, y) => ({ x: x0 + x * scale, y: BASELINE - y * scale })));
+      const outline = orientContours(commandsToContours(glyph.path.commands as PathCommand[], { x0, scale, baseline: BASELINE }));
       if (!outline.length) {
         missing.push(letter);
         continue;

@@ -68,49 +68,138 @@ export function commandsToPolygons(commands: readonly PathCommand[], steps = 16)
 }
 
 /**
- * The spans of ink along the horizontal line at height y, left to right. Edges are half-open
- * (they include their lower end), which is what keeps vertices on the line from adding or losing a
- * crossing.
+ * Polygons laid out for one scan: `along` is the coordinate runs are measured in, `across` the one
+ * the scan line is placed at, and each polygon ends at `ends[k]`. Reused from scan to scan, so a
+ * scan allocates nothing but its runs.
  */
-export function horizontalRuns(polygons: readonly FontPolygon[], y: number): Run[] {
-  const crossings: { x: number; dir: number }[] = [];
-  for (const polygon of polygons) {
-    for (let i = 0; i < polygon.length; i++) {
-      const a = polygon[i];
-      const b = polygon[(i + 1) % polygon.length];
-      if (a.y === b.y) continue;
-      const up = a.y < b.y;
-      const low = up ? a : b;
-      const high = up ? b : a;
-      if (y < low.y || y >= high.y) continue;
-      const t = (y - low.y) / (high.y - low.y);
-      crossings.push({ x: low.x + (high.x - low.x) * t, dir: up ? 1 : -1 });
-    }
+const layout = { along: new Float64Array(1024), across: new Float64Array(1024), ends: new Int32Array(64), polygons: 0, points: 0 };
+
+function startLayout(polygons: readonly FontPolygon[]): void {
+  let points = 0;
+  for (const p of polygons) points += p.length;
+  if (points > layout.along.length) {
+    layout.along = new Float64Array(Math.max(points, 2 * layout.along.length));
+    layout.across = new Float64Array(layout.along.length);
   }
-  crossings.sort((p, q) => p.x - q.x);
+  if (polygons.length > layout.ends.length) layout.ends = new Int32Array(Math.max(polygons.length, 2 * layout.ends.length));
+  layout.polygons = 0;
+  layout.points = 0;
+}
+
+const endPolygon = () => {
+  layout.ends[layout.polygons++] = layout.points;
+};
+
+const crossings = { at: new Float64Array(64), dir: new Int8Array(64), count: 0 };
+
+function addCrossing(at: number, dir: number): void {
+  if (crossings.count === crossings.at.length) {
+    const at2 = new Float64Array(2 * crossings.count);
+    const dir2 = new Int8Array(2 * crossings.count);
+    at2.set(crossings.at);
+    dir2.set(crossings.dir);
+    crossings.at = at2;
+    crossings.dir = dir2;
+  }
+  // Kept in order as they come (a stable insertion), so equal positions stay in polygon order.
+  let i = crossings.count++;
+  while (i > 0 && crossings.at[i - 1] > at) {
+    crossings.at[i] = crossings.at[i - 1];
+    crossings.dir[i] = crossings.dir[i - 1];
+    i--;
+  }
+  crossings.at[i] = at;
+  crossings.dir[i] = dir;
+}
+
+/** The runs where the laid-out polygons cross the line `across` = line, in increasing `along`. */
+function scanLayout(line: number): Run[] {
+  const { along, across, ends } = layout;
+  crossings.count = 0;
+  let first = 0;
+  for (let k = 0; k < layout.polygons; k++) {
+    const end = ends[k];
+    for (let i = first; i < end; i++) {
+      const j = i + 1 < end ? i + 1 : first;
+      const ay = across[i];
+      const by = across[j];
+      if (ay === by) continue;
+      const up = ay < by;
+      const lowY = up ? ay : by;
+      const highY = up ? by : ay;
+      if (line < lowY || line >= highY) continue;
+      const lowX = up ? along[i] : along[j];
+      const highX = up ? along[j] : along[i];
+      const t = (line - lowY) / (highY - lowY);
+      addCrossing(lowX + (highX - lowX) * t, up ? 1 : -1);
+    }
+    first = end;
+  }
   const runs: Run[] = [];
   let winding = 0;
   let start = 0;
-  for (const c of crossings) {
+  for (let c = 0; c < crossings.count; c++) {
+    const x = crossings.at[c];
     const before = winding;
-    winding += c.dir;
-    if (before === 0 && winding !== 0) start = c.x;
+    winding += crossings.dir[c];
+    if (before === 0 && winding !== 0) start = x;
     else if (before !== 0 && winding === 0) {
       const last = runs[runs.length - 1];
       // Two contours that touch make one span of ink.
-      if (last && last.end >= start) last.end = c.x;
-      else if (c.x > start) runs.push({ start, end: c.x });
+      if (last && last.end >= start) last.end = x;
+      else if (x > start) runs.push({ start, end: x });
     }
   }
   return runs;
 }
 
+/** Lays the polygons out for a scan across horizontal lines, or vertical ones. */
+function layOut(polygons: readonly FontPolygon[], vertical: boolean): void {
+  startLayout(polygons);
+  for (const polygon of polygons) {
+    for (const v of polygon) {
+      layout.along[layout.points] = vertical ? v.y : v.x;
+      layout.across[layout.points++] = vertical ? v.x : v.y;
+    }
+    endPolygon();
+  }
+}
+
+/**
+ * The spans of ink along the horizontal line at height y, left to right. Edges are half-open
+ * (they include their lower end), which is what keeps vertices on the line from adding or losing a
+ * crossing.
+ */
+export function horizontalRuns(polygons: readonly FontPolygon[], y: number): Run[] {
+  layOut(polygons, false);
+  return scanLayout(y);
+}
+
 /** The spans of ink along the vertical line at x, bottom to top. */
 export function verticalRuns(polygons: readonly FontPolygon[], x: number): Run[] {
-  return horizontalRuns(
-    polygons.map((p) => p.map((v) => ({ x: v.y, y: v.x }))),
-    x,
-  );
+  layOut(polygons, true);
+  return scanLayout(x);
+}
+
+/**
+ * The spans of ink along the vertical line at x through the polygons turned by `degrees` about
+ * `centre` (counter-clockwise, y up), bottom to top.
+ */
+export function rotatedVerticalRuns(polygons: readonly FontPolygon[], centre: Vec, degrees: number, x: number): Run[] {
+  const r = (degrees * Math.PI) / 180;
+  const cos = Math.cos(r);
+  const sin = Math.sin(r);
+  startLayout(polygons);
+  for (const polygon of polygons) {
+    for (const v of polygon) {
+      const dx = v.x - centre.x;
+      const dy = v.y - centre.y;
+      layout.along[layout.points] = centre.y + dx * sin + dy * cos;
+      layout.across[layout.points++] = centre.x + dx * cos - dy * sin;
+    }
+    endPolygon();
+  }
+  return scanLayout(x);
 }
 
 export function polygonBounds(polygons: readonly FontPolygon[]): { xMin: number; xMax: number; yMin: number; yMax: number } | null {
@@ -126,18 +215,4 @@ export function polygonBounds(polygons: readonly FontPolygon[]): { xMin: number;
       yMax = Math.max(yMax, v.y);
     }
   return Number.isFinite(xMin) ? { xMin, xMax, yMin, yMax } : null;
-}
-
-/** Polygons turned by `degrees` (counter-clockwise, y up) about `centre`. */
-export function rotatePolygons(polygons: readonly FontPolygon[], centre: Vec, degrees: number): FontPolygon[] {
-  const r = (degrees * Math.PI) / 180;
-  const cos = Math.cos(r);
-  const sin = Math.sin(r);
-  return polygons.map((p) =>
-    p.map((v) => {
-      const dx = v.x - centre.x;
-      const dy = v.y - centre.y;
-      return { x: centre.x + dx * cos - dy * sin, y: centre.y + dx * sin + dy * cos };
-    }),
-  );
 }
