@@ -2,6 +2,24 @@
 // writer, so the security headers are set in one place.
 import { errorBody } from '../errors.mjs';
 
+// A large answer leaves in slices, each written once the socket has taken the one before: a
+// single write of megabytes copies them all into the socket in one go, and every other request
+// waits meanwhile.
+const SLICE = 256 * 1024;
+
+function endInSlices(res, bytes) {
+  let at = 0;
+  const next = () => {
+    for (;;) {
+      const slice = bytes.subarray(at, at + SLICE);
+      at += slice.length;
+      if (at >= bytes.length) { res.end(slice); return; }
+      if (!res.write(slice)) { res.once('drain', next); return; }
+    }
+  };
+  next();
+}
+
 export function sendJson(res, status, body, headers = {}) {
   sendJsonText(res, status, JSON.stringify(body), headers);
 }
@@ -16,7 +34,8 @@ export function sendJsonText(res, status, text, headers = {}) {
     'cache-control': 'no-store',
     'x-content-type-options': 'nosniff',
   });
-  res.end(text);
+  if (typeof text === 'string') res.end(text);
+  else endInSlices(res, text);
 }
 
 export function sendError(res, err) {
@@ -32,5 +51,5 @@ export function sendBytes(res, status, bytes, contentType, headers = {}) {
     'content-length': bytes.length,
     'x-content-type-options': 'nosniff',
   });
-  res.end(bytes);
+  endInSlices(res, bytes);
 }

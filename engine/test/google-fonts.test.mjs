@@ -4,7 +4,8 @@ import { startEngine, startFake, api, json } from './helpers.mjs';
 import { cssFamilyParam, fontUrlFromCss } from '../fonts/google.mjs';
 
 const CATALOG = { familyMetadataList: [{ family: 'Roboto Flex', axes: [{ tag: 'wght', min: 100, max: 1000, defaultValue: 400 }] }, { family: 'Chewy', fonts: { 400: {} } }], axisRegistry: [{ tag: 'wght', displayName: 'Weight' }] };
-const TTF = Buffer.concat([Buffer.from([0, 1, 0, 0]), Buffer.alloc(60, 7)]);
+// Larger than the slices a big answer is written in, and different in each of them.
+const TTF = Buffer.concat([Buffer.from([0, 1, 0, 0]), Buffer.from(Array.from({ length: 700000 }, (_, i) => i % 251))]);
 
 async function fakeGoogle() {
   const fake = await startFake(async (req, res) => {
