@@ -281,6 +281,26 @@ export default function MentorView({ onClose }: OverlayProps) {
     setReloadDetail((n) => n + 1);
   }
 
+  // The lesson and the check panels do not change while an answer streams: they are made once per
+  // change of what they show, not on every frame of words. Their callbacks reach the current code.
+  const handlers = useRef({ toggleDone, send });
+  handlers.current = { toggleDone, send };
+  const lesson = useMemo(
+    () => detail && <AssignmentDetail assignment={detail} onMac={onMac} done={done} current={current} onToggleDone={(title) => handlers.current.toggleDone(title)} onCurrent={moveTo} />,
+    [detail, onMac, done, current, moveTo],
+  );
+  const checks = useMemo(
+    () =>
+      detail && (
+        <>
+          <WorkCheckPanel assignment={detail} current={current} done={done} onRunning={setChecking} />
+          <FileCheckPanel assignment={detail} onAsk={(about) => void handlers.current.send(true, about)} />
+          <InDesignPanel includeState={includeState} onIncludeState={setIncludeState} illustrator={detail.workplace === 'indesign-or-illustrator'} />
+        </>
+      ),
+    [detail, current, done, includeState],
+  );
+
   const { speak, stopSpeaking } = useReadAloud();
   const conversationDrop = useFileDrop((files) => void addFiles(files));
   const place = () => ({ step: detail?.steps[current]?.title ?? '', done });
@@ -351,7 +371,7 @@ export default function MentorView({ onClose }: OverlayProps) {
               <button type="button" className="btn-quiet" onClick={clearSteps}>clear these steps</button>
             </div>
           )}
-          {detail && <AssignmentDetail assignment={detail} onMac={onMac} done={done} current={current} onToggleDone={toggleDone} onCurrent={moveTo} />}
+          {lesson}
         </main>
         <aside className="mentor-col" aria-label="conversation and checks">
           {detail && (
@@ -436,9 +456,7 @@ export default function MentorView({ onClose }: OverlayProps) {
                   </div>
                 </div>
               </div>
-              <WorkCheckPanel assignment={detail} current={current} done={done} onRunning={setChecking} />
-              <FileCheckPanel assignment={detail} onAsk={(about) => void send(true, about)} />
-              <InDesignPanel includeState={includeState} onIncludeState={setIncludeState} illustrator={detail.workplace === 'indesign-or-illustrator'} />
+              {checks}
             </>
           )}
         </aside>
