@@ -1,6 +1,7 @@
 // Reading a 100-page print PDF (a page of text and one 1800×1200 JPEG placed at 300 ppi on every
 // page) in Chromium, each stage of Check my file beside pdf.js doing the least that stage needs, in
-// the same page and the same run, and beside poppler's command-line tools:
+// the same page and the same run, all starting from the file as a Blob, and beside poppler's
+// command-line tools:
 //
 //   basic verdicts   readHandIn (open, page boxes, first text)  vs  pdf.js opening the file and
 //                    reading every page's box                    vs  pdfinfo -box for every page
@@ -83,9 +84,12 @@ async function buildBenchPage() {
 import { readPdfFonts, readPdfPictures } from ${from('mentor/handin/pdfInspect.ts')};
 import { loadPdfJs, readDocument } from ${from('documents/index.ts')};
 
-async function withDocument<T>(bytes: Uint8Array, visit: (doc: any) => Promise<T>): Promise<T> {
+/** The file's bytes, read as every reader here must read a dropped file. */
+const bytesOf = async (file: Blob) => new Uint8Array(await file.arrayBuffer());
+
+async function withDocument<T>(file: Blob, visit: (doc: any) => Promise<T>): Promise<T> {
   const { pdfjs } = await loadPdfJs();
-  const task = pdfjs.getDocument({ data: bytes.slice(), isEvalSupported: false, verbosity: 0 });
+  const task = pdfjs.getDocument({ data: await bytesOf(file), isEvalSupported: false, verbosity: 0 });
   try {
     return await visit(await task.promise);
   } finally {
@@ -103,22 +107,24 @@ const eachPage = (doc: any, read: (page: any) => Promise<unknown> | unknown) =>
   })();
 
 const floors = {
-  boxes: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => [p.view, p.userUnit, p.rotate])),
-  operators: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => p.getOperatorList())),
-  text: (bytes: Uint8Array) => withDocument(bytes, (doc) => eachPage(doc, (p) => p.getTextContent())),
+  boxes: (file: Blob) => withDocument(file, (doc) => eachPage(doc, (p) => [p.view, p.userUnit, p.rotate])),
+  operators: (file: Blob) => withDocument(file, (doc) => eachPage(doc, (p) => p.getOperatorList())),
+  text: (file: Blob) => withDocument(file, (doc) => eachPage(doc, (p) => p.getTextContent())),
 };
 
+// As Check my file does: the basic pass reads the file, fonts and pictures read its bytes again.
 const ours = {
-  basic: (bytes: Uint8Array) => readHandIn(new Blob([bytes]), 'print.pdf'),
-  fonts: (bytes: Uint8Array) => readPdfFonts(bytes, new AbortController().signal),
-  async full(bytes: Uint8Array) {
+  basic: (file: Blob) => readHandIn(file, 'print.pdf'),
+  fonts: async (file: Blob) => readPdfFonts(await bytesOf(file), new AbortController().signal),
+  async full(file: Blob) {
     const signal = new AbortController().signal;
-    const facts = await readHandIn(new Blob([bytes]), 'print.pdf', signal);
+    const facts = await readHandIn(file, 'print.pdf', signal);
+    const bytes = await bytesOf(file);
     const fonts = await readPdfFonts(bytes, signal);
     const pictures = await readPdfPictures(bytes, signal);
     return { facts, fonts, pictures };
   },
-  text: (bytes: Uint8Array) => readDocument(new Blob([bytes]), 'print.pdf', { maxPages: ${PAGES}, maxChars: 10_000_000 }),
+  text: (file: Blob) => readDocument(file, 'print.pdf', { maxPages: ${PAGES}, maxChars: 10_000_000 }),
 };
 
 (window as any).bench = { floors, ours };
@@ -131,12 +137,12 @@ const ours = {
 
 /** Runs in the page: times one reader, with the longest main-thread task while it ran. */
 async function timeOne({ side, name }) {
-  const bytes = window.__pdf;
+  const file = window.__pdf;
   let longest = 0;
   const watch = new PerformanceObserver((list) => list.getEntries().forEach((e) => (longest = Math.max(longest, e.duration))));
   watch.observe({ type: 'longtask' });
   const start = performance.now();
-  const result = await window.bench[side][name](bytes);
+  const result = await window.bench[side][name](file);
   const ms = performance.now() - start;
   await new Promise((r) => setTimeout(r, 50));
   watch.disconnect();
@@ -179,7 +185,8 @@ try {
     const page = await chromium.context.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.bench);
-    await page.evaluate(async () => (window.__pdf = new Uint8Array(await (await fetch('/print.pdf')).arrayBuffer())));
+    // Every reader starts from the same file, as one dropped on the page.
+    await page.evaluate(async () => (window.__pdf = await (await fetch('/print.pdf')).blob()));
     const pairs = [
       ['ours', 'basic'], ['floors', 'boxes'],
       ['ours', 'fonts'],
