@@ -1,6 +1,7 @@
 // Reads short commands about the selected strokes ("a bit thinner", "drop it", "remove that")
 // without asking any service. Phrases match whole words; where two phrases overlap in the text
 // the longer one wins, so "drop it" moves down rather than removing.
+import type { HandEdit } from '../studio/adjustments';
 import type { StrokeAdjustment } from '../studio/designStore';
 import { UNDO_KEY } from '../studio/platformTexts';
 
@@ -72,6 +73,20 @@ export function readStrokeCommand(text: string): StrokeCommand | null {
       const dy = kind === 'down' ? step : kind === 'up' ? -step : 0;
       return { kind: 'move', dx, dy, label: `${kind} ${percent(step)}` };
     }
+  }
+}
+
+/** The edit a command makes on the selected strokes; null for restore, which takes edits away. */
+export function editOf(command: StrokeCommand): HandEdit | null {
+  switch (command.kind) {
+    case 'restore':
+      return null;
+    case 'remove':
+      return { kind: 'remove' };
+    case 'scale':
+      return { kind: 'width', scale: command.widthScale };
+    case 'move':
+      return { kind: 'nudge', dx: command.dx, dy: command.dy };
   }
 }
 

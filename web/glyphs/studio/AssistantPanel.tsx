@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { KeyPanel } from '../../ai/KeyPanel';
 import { chipFor, viaLabel } from '../assistant/chip';
-import type { DesignAssistant } from '../assistant/designAssistant';
+import type { DesignAssistant, StrokeSelection } from '../assistant/designAssistant';
 
 export const CLEAR_ARM_MS = 3_000;
 
@@ -13,7 +13,14 @@ export function needsKey(keyState: string | null, problemCode: string | null | u
   return keyState === 'none' || keyState === 'rejected' || problemCode === 'key_missing' || problemCode === 'key_rejected';
 }
 
-export function AssistantPanel({ assistant, fetchFn }: { assistant: DesignAssistant; fetchFn?: typeof fetch }) {
+export interface AssistantPanelProps {
+  assistant: DesignAssistant;
+  /** The strokes selected in the editor when a message is sent: short commands act on them at once. */
+  selection?: () => StrokeSelection | null;
+  fetchFn?: typeof fetch;
+}
+
+export function AssistantPanel({ assistant, selection, fetchFn }: AssistantPanelProps) {
   const state = useSyncExternalStore(
     (listener) => {
       const off = assistant.subscribe(listener);
@@ -38,7 +45,7 @@ export function AssistantPanel({ assistant, fetchFn }: { assistant: DesignAssist
 
   const submit = () => {
     if (!text.trim() || state.busy) return;
-    void assistant.send(text);
+    void assistant.send(text, selection?.() ?? null);
     setText('');
   };
 

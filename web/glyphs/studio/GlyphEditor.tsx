@@ -14,8 +14,8 @@ import type { StudioCheck } from '../checks/validateStudio';
 import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
 import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides, type StrokeAdjustment } from './designStore';
-import { applyAdjustments, applyHandEdit, shownToEngine, strokeNames, withAdjustment, type HandEdit } from './adjustments';
-import { generateLetters, isHandMade, letterStrokes, lettersToGenerate, mergeGenerated } from './regenerate';
+import { applyAdjustments, applyHandEdit, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
+import { generateAllMessage, generateLetters, isHandMade, letterStrokes, lettersToGenerate, mergeGenerated } from './regenerate';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
 import { HistoryPanel } from './HistoryPanel';
@@ -27,11 +27,15 @@ import { StaleWork, StudioWork } from './studioWork';
 import { emptyUndo, pushUndo, redoLast, undoLast, type UndoState } from './undoHistory';
 import { useProofFace } from './useProofFace';
 import { recordAction } from '../../telemetry/actions';
-import { createDesignAssistant, type DesignAssistant, type Turn } from '../assistant/designAssistant';
+import { createDesignAssistant, type DesignAssistant, type StrokeSelection, type Turn } from '../assistant/designAssistant';
+import { editOf, engineStrokeReply, handStrokeReply } from '../assistant/commandReader';
 import { AssistantPanel } from './AssistantPanel';
 import { exportName, TypefacePanel } from './TypefacePanel';
 import { useSourceBinding } from './useSourceBinding';
 import { LegibilityPanel } from './LegibilityPanel';
+import { StartFromPanel } from './StartFromPanel';
+import { useLibrary } from '../../library/store';
+import { useFrame } from '../../app/frameContext';
 import { RefineButton } from './RefineButton';
 import { isRefinedOutline, refineSketch } from '../assistant/refine';
 import { MEASURED_LETTERS } from '../legibility/measures';
@@ -97,6 +101,8 @@ function storedTurns(raw: unknown[]): Turn[] {
 
 export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: GlyphEditorProps) {
   const name = font?.postscriptName || UNBOUND;
+  const { fonts: libraryFonts } = useLibrary();
+  const frame = useFrame();
   const work = useMemo(() => new StudioWork(), []);
   useEffect(() => () => work.stop(), [work]);
   // Letters from the dials have a worker of their own, so a proof build in flight never holds them up.
@@ -349,6 +355,36 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     // Opening a letter draws it; later dial changes reach the other letters through the worker.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editingLetter, design, stillReading]);
+  /* Every letter not drawn by hand, drawn from the dials at once; the assistant says how many. */
+  const [generatingAll, setGeneratingAll] = useState(false);
+  const generateAll = () => {
+    const asked = { params, overrides, source: bound, load: loads.current };
+    const letters = lettersToGenerate(LETTERS, strokes, origin, editingLetter);
+    setGeneratingAll(true);
+    regen
+      .run('generate-all', 'generate', { params: asked.params, overrides: asked.overrides, letters, source: asked.source })
+      .then((generated) => {
+        // Dials that moved on meanwhile (or a design loaded since) have their own letters coming; this answer would be older.
+        if (paramsNow.current !== asked.params || overridesRef.current !== asked.overrides || boundNow.current !== asked.source || loads.current !== asked.load) return;
+        const drew = Object.keys(generated).filter((l) => l !== editingNow.current && !isHandMade(l, strokesRef.current, originRef.current)).length;
+        const merged = mergeGenerated(strokesRef.current, originRef.current, generated, editingNow.current);
+        if (merged) {
+          strokesRef.current = merged.strokes;
+          originRef.current = merged.origin;
+          setStrokes(merged.strokes);
+          setOrigin(merged.origin);
+        }
+        const byHand = LETTERS.filter((l) => isHandMade(l, strokesRef.current, originRef.current)).length;
+        assistantNow.current?.say(generateAllMessage(drew, LETTERS.length, byHand));
+        recordAction('glyph-family-generate', String(drew));
+      })
+      .catch((error: unknown) => {
+        if (error instanceof StaleWork) return;
+        const why = error instanceof Error ? error.message : String(error);
+        assistantNow.current?.say(`The letters could not be drawn from the dials (${why}). The dials still work; try again.`);
+      })
+      .finally(() => setGeneratingAll(false));
+  };
   const shownRef = useRef(shownParams);
   shownRef.current = shownParams;
   useEffect(() => {
@@ -443,30 +479,58 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
     const keep = current.filter((_, i) => !indices.includes(i));
     editLetter(`erased ${indices.length} ${indices.length === 1 ? 'stroke' : 'strokes'}`, letter, keep, `erase:${letter}`);
   };
-  /** Remove, width or nudge on the selected strokes; engine strokes change by adjustments that outlive the dials. */
-  const editSelection = (edit: HandEdit) => {
+  /** The engine strokes under the selection: their indices in the engine's letter and their names. */
+  const selectedEngine = () => {
+    const engine = letterStrokes(letter, params, bound);
+    const map = shownToEngine(engine.length, overrides[letter]);
+    const indices = [...selection].map((k) => map[k]).filter((i) => i !== undefined);
+    const all = strokeNames(engine);
+    return { engine, indices, names: indices.map((i) => all[i]) };
+  };
+  /**
+   * Remove, width or nudge on the selected strokes, or (null) restore them; engine strokes change by
+   * adjustments that outlive the dials. The student's own strokes have nothing to restore.
+   */
+  const editSelection = (edit: HandEdit | null) => {
     if (selection.size === 0) return;
     const strokeWord = (n: number) => `${n} ${n === 1 ? 'stroke' : 'strokes'}`;
     if (origin[letter] === 'generated') {
-      const engine = letterStrokes(letter, params, bound);
-      const map = shownToEngine(engine.length, overrides[letter]);
-      const indices = [...selection].map((k) => map[k]).filter((i) => i !== undefined);
-      const names = indices.map((i) => strokeNames(engine)[i]).join(', ');
-      const change: StrokeAdjustment = edit.kind === 'remove' ? { hidden: true } : edit.kind === 'width' ? { widthScale: edit.scale } : { dx: edit.dx, dy: edit.dy };
+      const { engine, indices, names: list } = selectedEngine();
+      const names = list.join(', ');
       const before = overrides;
-      const after = indices.reduce((o, i) => withAdjustment(o, letter, i, change), overrides);
+      const after = edit
+        ? indices.reduce((o, i) => withAdjustment(o, letter, i, edit.kind === 'remove' ? { hidden: true } : edit.kind === 'width' ? { widthScale: edit.scale } : { dx: edit.dx, dy: edit.dy }), overrides)
+        : indices.reduce((o, i) => withoutAdjustment(o, letter, i), overrides);
       const show = (o: Overrides) => {
         setOverrides(o);
         setLetterStrokes(letter, applyAdjustments(engine, o[letter]), 'generated');
       };
-      const label = edit.kind === 'remove' ? `removed ${names}` : edit.kind === 'width' ? `width of ${names}` : `nudged ${names}`;
-      push(label, () => show(after), () => show(before), edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
+      const label = !edit ? `restored ${names}` : edit.kind === 'remove' ? `removed ${names}` : edit.kind === 'width' ? `width of ${names}` : `nudged ${names}`;
+      push(label, () => show(after), () => show(before), !edit || edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
     } else {
+      if (!edit) return;
       const n = strokeWord(selection.size);
       const label = edit.kind === 'remove' ? `removed ${n}` : edit.kind === 'width' ? `width of ${n}` : `nudged ${n}`;
       editLetter(label, letter, applyHandEdit(current, selection, edit), edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
     }
-    if (edit.kind === 'remove') setSelection(new Set());
+    if (edit?.kind === 'remove') setSelection(new Set());
+  };
+  /** The selection as the assistant reads commands about it; null when nothing is selected. */
+  const strokeSelection = (): StrokeSelection | null => {
+    if (mode === 'points' || selection.size === 0) return null;
+    const hand = origin[letter] !== 'generated';
+    const names = hand ? [] : selectedEngine().names;
+    const count = selection.size;
+    return {
+      letter,
+      names,
+      hand,
+      count,
+      apply: (command) => {
+        editSelection(editOf(command));
+        return hand ? handStrokeReply(command, count) : engineStrokeReply(command, names.join(' and '));
+      },
+    };
   };
   const removeSelection = () => editSelection({ kind: 'remove' });
 
@@ -886,6 +950,15 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
                   </button>
                 ))}
               </div>
+              <button
+                type="button"
+                className="btn-quiet"
+                disabled={generatingAll || stillReading}
+                title="Draw every letter you did not draw by hand from these dials, then read the whole alphabet."
+                onClick={generateAll}
+              >
+                {generatingAll ? 'drawing every letter…' : 'draw every letter from these dials'}
+              </button>
               {DIALS.map((d) => (
                 <label key={d.key} className="glyph-dial" title={withNote(dialNote(d.key, !!bound, params.terminal), d.explanation)} data-fixed={bound && dialNote(d.key, true, params.terminal) ? '' : undefined}>
                   <span>
@@ -948,6 +1021,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
             />
           )}
           <div className="glyph-panels" data-slot="studio-panels">
+            <StartFromPanel fonts={libraryFonts} current={font} onPick={(f) => frame.pickTypeface(f)} />
             <TypefacePanel
               font={font}
               reading={source.reading}
@@ -966,7 +1040,7 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
                 assistant?.say(`Back to ${bound.font.family} as drawn: every dial where the typeface reads.`);
               }}
             />
-            {assistant && <AssistantPanel assistant={assistant} />}
+            {assistant && <AssistantPanel assistant={assistant} selection={strokeSelection} />}
             <LegibilityPanel
               letters={strokes}
               sourceLetters={sourceLetters}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Stroke } from '../types';
-import { applyAdjustments, applyHandEdit, combineAdjustment, shownToEngine, strokeNames, withAdjustment, type HandEdit } from './adjustments';
+import { applyAdjustments, applyHandEdit, combineAdjustment, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
 
 const at = (x: number, y: number, role?: Stroke['role'], extra: Partial<Stroke> = {}): Stroke => ({ points: [{ x, y: y - 0.1 }, { x, y: y + 0.1 }], size: 0.05, ...(role ? { role } : {}), ...extra });
 
@@ -18,6 +18,10 @@ describe('stroke adjustments', () => {
     const o = withAdjustment({}, 'A', 1, { dx: 0.1 });
     expect(o).toEqual({ A: { 1: { dx: 0.1 } } });
     expect(withAdjustment(o, 'A', 1, { dx: -0.1 })).toEqual({});
+    // Taking one stroke's adjustment away leaves the letter's others.
+    const two = withAdjustment(withAdjustment(o, 'A', 2, { hidden: true }), 'B', 0, { widthScale: 2 });
+    expect(withoutAdjustment(two, 'A', 1)).toEqual({ A: { 2: { hidden: true } }, B: { 0: { widthScale: 2 } } });
+    expect(withoutAdjustment(withoutAdjustment(two, 'A', 1), 'A', 2)).toEqual({ B: { 0: { widthScale: 2 } } });
   });
 
   it('applying shifts points, clips, shears and outline handles, scales sizes and widths, and leaves hidden strokes out', () => {
@@ -32,6 +36,30 @@ describe('stroke adjustments', () => {
     expect(out[1].outline![0][0]).toMatchObject({ x: 0.2, hin: { x: 0.1, y: 0.1 }, hout: null });
     expect(strokes[0].points[0].x).toBe(0.3);
     expect(shownToEngine(3, { 0: { hidden: true } })).toEqual([1, 2]);
+  });
+
+  it('a thinner or heavier outline letter moves its edges by half the change of its stem on each side', () => {
+    const corner = (x: number, y: number) => ({ x, y, smooth: false, hin: null, hout: null });
+    const stem: Stroke = {
+      role: 'letter',
+      size: 0.1,
+      points: [{ x: 0.5, y: 0.2 }, { x: 0.5, y: 0.78 }],
+      outline: [[corner(0.45, 0.2), corner(0.55, 0.2), corner(0.55, 0.78), corner(0.45, 0.78)]],
+      box: { x0: 0.35, adv: 0.3 },
+    };
+    const span = (s: Stroke) => {
+      const xs = s.outline![0].map((n) => n.x);
+      return Math.max(...xs) - Math.min(...xs);
+    };
+    for (const k of [0.85, 1.3]) {
+      const [out] = applyAdjustments([stem], { 0: { widthScale: k } });
+      expect(span(out)).toBeCloseTo(0.1 * k, 9);
+      expect(out.box!.adv).toBeCloseTo(0.3 + 0.1 * (k - 1), 9);
+    }
+    // A nudge alone leaves the outline's shape and box as they were.
+    const [moved] = applyAdjustments([stem], { 0: { dx: 0.01 } });
+    expect(span(moved)).toBeCloseTo(0.1, 12);
+    expect(moved.box).toEqual(stem.box);
   });
 
   it.each([

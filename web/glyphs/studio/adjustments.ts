@@ -1,5 +1,6 @@
 // Stroke adjustments of engine-drawn letters: per stroke, hidden, a width scale and a shift, kept
 // by stroke index so that a removed crossbar stays removed at every later dial setting.
+import { offsetContour } from '../reading/derive';
 import type { Stroke, Vec } from '../types';
 import type { Overrides, StrokeAdjustment } from './designStore';
 
@@ -26,9 +27,17 @@ export function combineAdjustment(a: StrokeAdjustment | undefined, b: StrokeAdju
 
 /** The overrides with one stroke's adjustment combined in; empty letters are removed. */
 export function withAdjustment(overrides: Overrides, letter: string, index: number, change: StrokeAdjustment): Overrides {
+  return settingAdjustment(overrides, letter, index, combineAdjustment(overrides[letter]?.[index], change));
+}
+
+/** The overrides without one stroke's adjustment: that stroke is drawn as the dials draw it. */
+export function withoutAdjustment(overrides: Overrides, letter: string, index: number): Overrides {
+  return settingAdjustment(overrides, letter, index, null);
+}
+
+function settingAdjustment(overrides: Overrides, letter: string, index: number, adjustment: StrokeAdjustment | null): Overrides {
   const letterAdj = { ...(overrides[letter] ?? {}) };
-  const combined = combineAdjustment(letterAdj[index], change);
-  if (combined) letterAdj[index] = combined;
+  if (adjustment) letterAdj[index] = adjustment;
   else delete letterAdj[index];
   const out = { ...overrides };
   if (Object.keys(letterAdj).length) out[letter] = letterAdj;
@@ -56,7 +65,12 @@ function adjustStroke(s: Stroke, a: StrokeAdjustment): Stroke {
   }
   if (s.shear) out.shear = { ...s.shear, y0: s.shear.y0 + dy };
   if (s.outline) {
-    out.outline = s.outline.map((c) => c.map((n) => ({ ...n, ...shift(n, dx, dy), hin: n.hin ? shift(n.hin, dx, dy) : null, hout: n.hout ? shift(n.hout, dx, dy) : null })));
+    // A letter drawn as an outline (a typeface's own) has no pen to scale: its edges move in or out
+    // by the change of its stem, half on each side, and its advance box follows.
+    const g = s.size > 0 && k !== 1 ? (s.size * (k - 1)) / 2 : 0;
+    const outline = g ? s.outline.map((c) => offsetContour(c, g, g)) : s.outline;
+    out.outline = outline.map((c) => c.map((n) => ({ ...n, ...shift(n, dx, dy), hin: n.hin ? shift(n.hin, dx, dy) : null, hout: n.hout ? shift(n.hout, dx, dy) : null })));
+    if (g && s.box) out.box = { x0: s.box.x0 - g, adv: s.box.adv + 2 * g };
   }
   return out;
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { constructLetter, DEFAULT_PARAMS } from '../letters';
 import type { Stroke } from '../types';
 import type { Origin } from './designStore';
-import { generateLetters, lettersToGenerate, mergeGenerated } from './regenerate';
+import { generateAllMessage, generateLetters, lettersToGenerate, mergeGenerated } from './regenerate';
 
 const line: Stroke = { points: [{ x: 0.5, y: 0.2 }, { x: 0.5, y: 0.78 }], size: 0.05 };
 const old: Stroke = { points: [{ x: 0.1, y: 0.1 }], size: 0.01 };
@@ -34,4 +34,12 @@ describe('letters from the dials', () => {
     expect(out.A).toEqual(engine.slice(1));
     expect(out.B.length).toBeGreaterThan(0);
   });
+});
+
+describe('the message after drawing every letter', () => {
+  it.each([
+    [143, 143, 0, 'Drew 143 of 143 letters from these dials. Every letter shares the same DNA, so the alphabet has one rhythm. Open the alphabet to read the line, then export the TTF when it feels right.'],
+    [142, 143, 1, 'Drew 142 of 143 letters from these dials. 1 you drew by hand was left alone. Open the alphabet to read the line, then export the TTF when it feels right.'],
+    [140, 143, 3, 'Drew 140 of 143 letters from these dials. 3 you drew by hand were left alone. Open the alphabet to read the line, then export the TTF when it feels right.'],
+  ])('%d of %d with %d by hand', (drew, total, hand, want) => expect(generateAllMessage(drew, total, hand)).toBe(want));
 });

@@ -55,3 +55,12 @@ export function mergeGenerated(
   }
   return changed ? { strokes: nextStrokes, origin: nextOrigin } : null;
 }
+
+/** What the assistant says after every letter was drawn from the dials at once. */
+export function generateAllMessage(drew: number, total: number, byHand: number): string {
+  const rest =
+    byHand === 0
+      ? ' Every letter shares the same DNA, so the alphabet has one rhythm.'
+      : ` ${byHand} you drew by hand ${byHand === 1 ? 'was' : 'were'} left alone.`;
+  return `Drew ${drew} of ${total} letters from these dials.${rest} Open the alphabet to read the line, then export the TTF when it feels right.`;
+}
