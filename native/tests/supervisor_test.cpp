@@ -172,10 +172,11 @@ TEST_F(Supervisor, KeepsProbingThrough503UntilThe200) {
 
 TEST_F(Supervisor, A204IsNeverHealthy) {
   Bundle bundle("204");
-  bundle.options.health_limit = 2s;
+  // Long enough for node to start and be asked a few times on a busy machine.
+  bundle.options.health_limit = 5s;
   Started s = start_capturing_stderr(bundle.options);
   expect_not_up(s.state);
-  const std::string expected = "engine did not answer within 2s; see " + (bundle.data() / "engine.log").string();
+  const std::string expected = "engine did not answer within 5s; see " + (bundle.data() / "engine.log").string();
   EXPECT_EQ(s.state.error, expected);
   EXPECT_EQ(s.state.log_path, bundle.data() / "engine.log");
   EXPECT_EQ(s.standard_error, "[typestead] engine: " + expected + "\n");
@@ -191,10 +192,11 @@ TEST_F(Supervisor, AConnectionKeptOpenAfter200StillCounts) {
 
 TEST_F(Supervisor, AnEngineThatExitsAtOnceTimesOutAndIsReaped) {
   Bundle bundle("exit");
-  bundle.options.health_limit = 1s;
+  // Long enough for node to start and write its mark on a busy machine.
+  bundle.options.health_limit = 3s;
   Started s = start_capturing_stderr(bundle.options);
   expect_not_up(s.state);
-  EXPECT_EQ(s.state.error, "engine did not answer within 1s; see " + (bundle.data() / "engine.log").string());
+  EXPECT_EQ(s.state.error, "engine did not answer within 3s; see " + (bundle.data() / "engine.log").string());
   EXPECT_TRUE(s.state.log_path.has_value());
   EXPECT_TRUE(fs::exists(bundle.data() / "started.json"));
   // No child of ours is left, not even as a zombie.
