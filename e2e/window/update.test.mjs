@@ -74,31 +74,37 @@ async function releaseServer(tls) {
 }
 
 // Release B signed and served, and version A installed in a throwaway HOME and launched from
-// there. `damage(archive)` may change the archive after it was signed.
-async function installAndOfferUpdate(t, { damage = async () => {}, slow = false } = {}) {
+// there. `damage(archive)` may change the archive after it was signed; `version` is the release's
+// (signed and offered alike); `signer` a key of the test's own the build does not trust.
+async function installAndOfferUpdate(t, { damage = async () => {}, slow = false, version = '0.4.11', signer = null, probe = 'update.js' } = {}) {
   const work = await mkdtemp(join(tmpdir(), 'typestead-update-'));
   t.after(() => rm(work, { recursive: true, force: true }));
   const tls = await certificates(work);
   run('minisign', ['-G', '-W', '-p', join(work, 'release.pub'), '-s', join(work, 'release.key')]);
   const publicKey = readFileSync(join(work, 'release.pub')).toString('base64');
+  let signingKey = join(work, 'release.key');
+  if (signer) {
+    run('minisign', ['-G', '-W', '-p', join(work, `${signer}.pub`), '-s', join(work, `${signer}.key`)]);
+    signingKey = join(work, `${signer}.key`);
+  }
 
-  // Release B: the same bundle, its manifest naming 0.4.11, as a tar of the folder's contents.
+  // Release B: the same bundle, its manifest naming the release's version, as a tar of the folder's contents.
   const releaseFolder = join(work, 'release');
-  await installBundle(releaseFolder, '0.4.11');
-  const archive = join(work, 'typestead-student-0.4.11.tar');
+  await installBundle(releaseFolder, version);
+  const archive = join(work, `typestead-student-${version}.tar`);
   run('tar', ['-C', releaseFolder, '-cf', archive, '.']);
-  run('minisign', ['-S', '-s', join(work, 'release.key'), '-m', archive, '-x', `${archive}.minisig`,
-    '-t', `typestead-student 0.4.11 ${TARGET}`]);
+  run('minisign', ['-S', '-s', signingKey, '-m', archive, '-x', `${archive}.minisig`,
+    '-t', `typestead-student ${version} ${TARGET}`]);
   await rm(releaseFolder, { recursive: true });
   await damage(archive);
 
   const server = await releaseServer(tls);
   t.after(() => server.close());
-  server.routes.set('/releases/0.4.11.tar', { file: archive, slow });
+  server.routes.set(`/releases/${version}.tar`, { file: archive, slow });
   server.routes.set(FEED_PATH, {
     body: JSON.stringify({
-      version: '0.4.11', date: '2026-12-01T10:00:00Z', notes: 'Steadier previews.',
-      platforms: { [TARGET]: { url: `${server.base}/releases/0.4.11.tar`, size: statSync(archive).size,
+      version, date: '2026-12-01T10:00:00Z', notes: 'Steadier previews.',
+      platforms: { [TARGET]: { url: `${server.base}/releases/${version}.tar`, size: statSync(archive).size,
         signature: readFileSync(`${archive}.minisig`, 'utf8') } },
     }),
   });
@@ -111,7 +117,7 @@ async function installAndOfferUpdate(t, { damage = async () => {}, slow = false 
     TYPESTEAD_TEST_UPDATE_PUBLIC_KEY: publicKey,
     TYPESTEAD_TEST_UPDATE_CA_FILE: tls.ca,
   };
-  const shell = await launchShell({ probe: 'update.js', home, program: join(bundle, 'typestead-student'), env });
+  const shell = await launchShell({ probe, home, program: join(bundle, 'typestead-student'), env });
   shell.env = env;
   t.after(() => shell.dispose());
   return { shell, bundle, home, program: join(bundle, 'typestead-student'), env: shell.env };
@@ -195,3 +201,26 @@ test('an install killed mid-download leaves version A whole, and its next start 
   assert.deepEqual(await readdir(dirname(bundle)), ['typestead-student']);
   await again.quit();
 });
+
+// Releases the app must not take: the check refuses them, no banner offers them, no install
+// starts, and version A stays byte for byte as it was.
+test('a release signed with another key, and an older release, are never offered or installed', async (t) => {
+  for (const { name, options, check } of [
+    { name: 'another key', options: { signer: 'stranger' }, check: { error: 'the update signature was made with a different key than this build trusts.' } },
+    { name: 'an older release', options: { version: '0.4.9' }, check: { value: null } },
+  ]) {
+    await t.test(name, async (t) => {
+      const { shell, bundle, program } = await installAndOfferUpdate(t, { ...options, probe: 'update-refused.js' });
+      const before = await readFile(program);
+      const [refused] = await shell.waitFor((m) => m.kind === 'refused', 60000);
+      assert.deepEqual(refused.check, check);
+      assert.deepEqual(refused.install, { error: 'there is no update to install: no check has found a newer release.' });
+      assert.deepEqual(refused.banners, []);
+      assert.deepEqual(JSON.parse(await readFile(join(bundle, 'manifest.json'), 'utf8')), { version: '0.4.10' });
+      assert.ok(before.equals(await readFile(program)));
+      assert.deepEqual(await readdir(dirname(bundle)), ['typestead-student']);
+      await shell.quit();
+    });
+  }
+});
+
