@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Verifying a 100 MB release: the updater's check against `minisign -Vm` on the same file, with
-# `b2sum` (hashing alone) as the floor. Best of five runs each. Goal: at most 1.1× minisign.
+# `b2sum` (hashing alone) as the floor. Each is a process of its own, and the three take turns for
+# seven rounds, so a busy machine slows them alike; best of the seven each, in wall time and in the
+# processor time the process used (on a crowded machine the wall time is mostly waiting for a
+# processor). Goal: at most 1.1× minisign.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G "Unix Makefiles" >/dev/null
@@ -11,26 +14,28 @@ head -c $((100 << 20)) /dev/urandom > "$work/release.tar"
 minisign -G -W -p "$work/release.pub" -s "$work/release.key" >/dev/null
 minisign -S -s "$work/release.key" -m "$work/release.tar" -t "typestead-student 0.4.11 linux-x86_64" >/dev/null
 
-best_of() {
-  python3 - "$@" <<'PY'
-import subprocess, sys, time
-best = 1e9
-for _ in range(5):
-    start = time.perf_counter()
-    subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
-    best = min(best, time.perf_counter() - start)
-print(f"{best:.4f}")
-PY
+python3 - "$work" <<'PY'
+import resource, subprocess, sys, time
+work = sys.argv[1]
+runs = {
+    'updater': ['build/bench/update_verify_bench', f'{work}/release.tar', f'{work}/release.tar.minisig', f'{work}/release.pub'],
+    'minisign -Vm': ['minisign', '-Vm', f'{work}/release.tar', '-p', f'{work}/release.pub', '-q'],
+    'b2sum': ['b2sum', f'{work}/release.tar'],
 }
-ours=$(build/bench/update_verify_bench "$work/release.tar" "$work/release.tar.minisig" "$work/release.pub")
-theirs=$(best_of minisign -Vm "$work/release.tar" -p "$work/release.pub" -q)
-floor=$(best_of b2sum "$work/release.tar")
-python3 - "$ours" "$theirs" "$floor" <<'PY'
-import sys
-ours, theirs, floor = map(float, sys.argv[1:])
-print("verifying 100 MB (best of 5)")
-print(f"  updater       {ours * 1000:8.0f} ms")
-print(f"  minisign -Vm  {theirs * 1000:8.0f} ms")
-print(f"  b2sum         {floor * 1000:8.0f} ms  (hashing alone)")
-print(f"  updater ÷ minisign = {ours / theirs:.2f}× (goal ≤ 1.1×); updater ÷ b2sum = {ours / floor:.2f}×")
+def cpu():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+wall = dict.fromkeys(runs, 1e9)
+busy = dict.fromkeys(runs, 1e9)
+for _ in range(7):
+    for name, command in runs.items():
+        start, start_cpu = time.perf_counter(), cpu()
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        wall[name] = min(wall[name], time.perf_counter() - start)
+        busy[name] = min(busy[name], cpu() - start_cpu)
+print("verifying 100 MB (best of 7, taking turns)      wall     processor")
+for name in runs:
+    print(f"  {name:14} {wall[name] * 1000:26.0f} ms {busy[name] * 1000:9.0f} ms")
+for label, t in (('wall', wall), ('processor', busy)):
+    print(f"  {label}: updater ÷ minisign = {t['updater'] / t['minisign -Vm']:.2f}× (goal ≤ 1.1×); updater ÷ b2sum = {t['updater'] / t['b2sum']:.2f}×")
 PY

@@ -1,10 +1,9 @@
 // Verifying a release file as the updater does (read in pieces, BLAKE2b-512, then the Ed25519
-// check of the prehashed signature); prints the best time of several runs in seconds.
+// check of the prehashed signature), once per process like the tool it is measured against.
 // Usage: verify_bench <file> <file.minisig> <minisign.pub>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -35,24 +34,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "verify_bench: %s\n", (!key ? key.error() : signature.error()).c_str());
     return 1;
   }
-  std::vector<std::uint8_t> buffer(1 << 20);
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 1;
-    DataDigest digest;
-    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
-      digest.update(std::span(buffer.data(), static_cast<std::size_t>(n)));
-    }
-    ::close(fd);
-    auto verified = verify_digest(*key, *signature, digest.finish());
-    if (!verified) {
-      std::fprintf(stderr, "verify_bench: %s\n", verified.error().c_str());
-      return 1;
-    }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  // The pieces the download hands the digest are 64 KiB; reading the file in the same pieces keeps
+  // each one in cache between the read and the hash.
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  DataDigest digest;
+  for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+    digest.update(std::span(buffer.data(), static_cast<std::size_t>(n)));
   }
-  std::printf("%.4f\n", best);
+  ::close(fd);
+  auto verified = verify_digest(*key, *signature, digest.finish());
+  if (!verified) {
+    std::fprintf(stderr, "verify_bench: %s\n", verified.error().c_str());
+    return 1;
+  }
   return 0;
 }

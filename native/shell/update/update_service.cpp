@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/update/launch_watch.h"
+
 namespace typestead::update {
 namespace {
 
@@ -65,6 +67,8 @@ void UpdateService::check(Answer answer) {
     nlohmann::json json = {{"version", update.version}, {"currentVersion", update.current_version}};
     if (!update.date.empty()) json["date"] = update.date;
     if (!update.body.empty()) json["body"] = update.body;
+    // A release that was installed once and did not show its page is not offered as new again.
+    if (rolled_back_version(updater_.bundle()) == update.version) json["rolledBack"] = true;
     return {true, json.dump()};
   });
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "shell/update/bundle_swap.h"
+#include "shell/update/launch_watch.h"
 #include "release_tools.h"
 
 namespace typestead::update {
@@ -90,6 +92,62 @@ TEST_F(BundleSwapTest, LeftoversAreRemovedButNotTheBundle) {
   remove_previous_bundle(bundle_);
   EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
   EXPECT_EQ(tree_hash(bundle_), old_hash_);
+}
+
+// The watch over a freshly swapped-in version, which has to show its page within two starts.
+class LaunchWatchTest : public BundleSwapTest {
+ protected:
+  void SetUp() override {
+    BundleSwapTest::SetUp();
+    ASSERT_TRUE(swap_in_bundle(fresh_, bundle_));
+  }
+  bool beside(const char* suffix) const { return fs::exists(folder_ / ("." + bundle_.filename().string() + suffix)); }
+};
+
+TEST_F(LaunchWatchTest, ANewVersionThatNeverShowsItsPageIsSwappedBackOnTheThirdStart) {
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  EXPECT_EQ(tree_hash(bundle_), new_hash_);
+  EXPECT_FALSE(rolled_back_version(bundle_));
+
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::swapped_back);
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+  EXPECT_EQ(rolled_back_version(bundle_), "0.4.11");
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+  EXPECT_FALSE(beside(".launches"));
+  // The version that came back is settled: it is not counted, and showing its page keeps the note.
+  EXPECT_EQ(watch_launch(bundle_, "0.4.10"), LaunchWatch::settled);
+  launch_shown(bundle_);
+  EXPECT_EQ(rolled_back_version(bundle_), "0.4.11");
+}
+
+TEST_F(LaunchWatchTest, ShowingThePageSettlesTheNewVersion) {
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  launch_shown(bundle_);
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+  EXPECT_FALSE(beside(".launches"));
+  for (int start = 0; start < 4; ++start) EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::settled);
+  EXPECT_EQ(tree_hash(bundle_), new_hash_);
+}
+
+TEST_F(LaunchWatchTest, ADamagedCountGivesTheVersionItsStartsAfresh) {
+  std::ofstream(folder_ / ("." + bundle_.filename().string() + ".launches")) << "garbage";
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::swapped_back);
+}
+
+TEST_F(LaunchWatchTest, ALaterUpdateThatShowsItsPageClearsTheNoteOfOneThatDidNot) {
+  for (int start = 0; start < 3; ++start) ASSERT_TRUE(watch_launch(bundle_, "0.4.11"));
+  ASSERT_EQ(rolled_back_version(bundle_), "0.4.11");
+  const fs::path next = folder_ / ("." + bundle_.filename().string() + ".update-next");
+  write_bundle(next, "0.4.12");
+  ASSERT_TRUE(swap_in_bundle(next, bundle_));
+  EXPECT_EQ(watch_launch(bundle_, "0.4.12"), LaunchWatch::counted);
+  launch_shown(bundle_);
+  EXPECT_FALSE(rolled_back_version(bundle_));
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
 }
 
 }  // namespace

@@ -109,4 +109,18 @@ describe('the update banner', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Later' }));
     expect(container.innerHTML).toBe('');
   });
+
+  it('says why a release that never opened its window is not running, and does not offer it again', async () => {
+    const install = vi.fn();
+    installShell({ check: vi.fn().mockResolvedValue({ version: '0.4.11', currentVersion: '0.4.10', rolledBack: true }), install, restart: vi.fn() });
+    render(<UpdateNotice inShell />);
+    await act(async () => void vi.advanceTimersByTime(FIRST_CHECK_MS));
+    await flush();
+    expect(screen.getByRole('alert').textContent).toBe(
+      'The update did not install: version 0.4.11 did not open its window on two starts, so Typestead Student went back to version 0.4.10. ' +
+        'You can download the newest version and run its install script.Close',
+    );
+    expect(screen.queryByRole('button', { name: 'Update now' })).toBeNull();
+    expect(install).not.toHaveBeenCalled();
+  });
 });

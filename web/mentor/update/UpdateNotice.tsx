@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { openLink } from '../../bridge/openLink';
 import { IN_SHELL, shellBridge, type UpdateProgress } from '../../bridge/shell';
 import { UPDATE_FALLBACK_URL } from '../../app/settings';
-import { failedText, failureReason, progressText, readyText, REOPEN_TEXT, RESTARTING_TEXT } from './updateTexts';
+import { failedText, failureReason, progressText, readyText, REOPEN_TEXT, RESTARTING_TEXT, rolledBackReason } from './updateTexts';
 import './update.css';
 
 export const FIRST_CHECK_MS = 5_000;
@@ -18,6 +18,8 @@ export interface Update {
   currentVersion?: string;
   date?: string;
   body?: string;
+  /** This release was installed once and did not open its window, so the version before it came back. */
+  rolledBack?: boolean;
 }
 
 type Banner =
@@ -46,7 +48,11 @@ export default function UpdateNotice({ inShell = IN_SHELL }: { inShell?: boolean
         .updater.check()
         .then((found) => {
           const update = asUpdate(found);
-          if (update) setBanner((b) => (b.kind === 'none' || b.kind === 'ready' ? { kind: 'ready', update } : b));
+          if (!update) return;
+          const next: Banner = update.rolledBack
+            ? { kind: 'failed', version: update.version, reason: rolledBackReason(update.version, update.currentVersion) }
+            : { kind: 'ready', update };
+          setBanner((b) => (b.kind === 'none' || (b.kind === 'ready' && next.kind === 'ready') ? next : b));
         })
         .catch((error) => console.warn('[student-update] check failed', error));
     };

@@ -36,5 +36,10 @@ export function failedText(reason: string): string {
   return `The update did not install: ${reason} ${UPDATE_TEXTS.manualStep}`;
 }
 
+/** Why a release installed earlier is not running: it never opened its window, so the one before it came back. */
+export function rolledBackReason(version: string, current?: string): string {
+  return `version ${version} did not open its window on two starts, so Typestead Student went back to ${current ? `version ${current}` : 'the version before it'}.`;
+}
+
 export const RESTARTING_TEXT = 'Update installed. Typestead Student is restarting.';
 export const REOPEN_TEXT = 'Update installed. Typestead Student could not restart itself: close it and open it again to use the new version.';

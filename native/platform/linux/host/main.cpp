@@ -27,6 +27,8 @@
 #include "platform/linux/host/shell_app.h"
 #include "platform/app_paths.h"
 #include "shell/update/bundle_swap.h"
+#include "shell/update/launch_watch.h"
+#include "shell/update/update_service.h"
 #ifdef TYPESTEAD_TEST_HOOKS
 #include "platform/linux/host/test_hook.h"
 #endif
@@ -164,6 +166,27 @@ int main(int argc, char** argv) {
   // file lives on in the previous bundle, and a restart must start the bundle's program instead.
   std::filesystem::path bundle;
   if (auto self = typestead::platform::executable_path()) bundle = self->parent_path();
+
+  if (typestead::is_student_edition() && !bundle.empty()) {
+    namespace update = typestead::update;
+    const std::string version = update::to_string(update::installed_version(bundle, typestead::kVersion));
+    auto watched = update::watch_launch(bundle, version);
+    if (!watched) {
+      std::fprintf(stderr, "[typestead] %s\n", watched.error().c_str());
+    } else if (*watched == update::LaunchWatch::swapped_back) {
+      // This version never showed its window; the one before it is back in the folder: start it.
+      std::fprintf(stderr, "[typestead] version %s did not open its window on %d starts, so the previous version was put back.\n",
+                   version.c_str(), update::kLaunchesBeforeSwapBack);
+      const std::string program = (bundle / update::kProgramName).string();
+      execv(program.c_str(), argv);
+      std::fprintf(stderr, "[typestead] the previous version could not be started: %s\n", std::strerror(errno));
+      return 1;
+    }
+#ifdef TYPESTEAD_TEST_HOOKS
+    // Tests stand in for a release that cannot open its window.
+    if (const char* failing = std::getenv("TYPESTEAD_TEST_FAIL_VERSION"); failing && version == failing) return 3;
+#endif
+  }
 
   int status = 0;
   bool restart = false;

@@ -13,6 +13,7 @@
 #include "shell/embedded_assets.h"
 #include "platform/linux/host/window_policy.h"
 #include "platform/app_paths.h"
+#include "shell/update/launch_watch.h"
 
 namespace typestead {
 namespace {
@@ -191,7 +192,7 @@ void ShellApp::on_page_shown() {
   if (page_shown_) return;
   page_shown_ = true;
   // The version running now has shown its page: the bundle it replaced is no longer needed.
-  if (state_.try_get<UpdateFacility>() && !hooks_.bundle.empty()) update::remove_previous_bundle(hooks_.bundle);
+  if (state_.try_get<UpdateFacility>() && !hooks_.bundle.empty()) update::launch_shown(hooks_.bundle);
 }
 
 BridgeAnswer ShellApp::request_restart() {
