@@ -19,7 +19,9 @@ try {
     // `node e2e/browser/run.mjs mentor` runs only the files whose names hold one of the words.
     .filter((f) => process.argv.length <= 2 || process.argv.slice(2).some((word) => f.includes(word)))
     .map((f) => join(dir, f));
-  const child = spawn(process.execPath, ['--test', '--test-concurrency=1', '--test-timeout=120000', ...files], {
+  // The limit also applies to each file as a whole, and a file's tests add up: on a busy machine a
+  // file of several real streams passes two minutes without anything being stuck.
+  const child = spawn(process.execPath, ['--test', '--test-concurrency=1', '--test-timeout=300000', ...files], {
     stdio: 'inherit',
     env: {
       ...process.env,
