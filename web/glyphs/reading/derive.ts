@@ -89,16 +89,57 @@ function unitInto(x: number, y: number, out: { x: number; y: number }): void {
 }
 
 /**
+ * Each edge of the ring (from point i to the next) once: its length and its direction, so that the
+ * two corners sharing an edge do not measure it twice.
+ */
+const edges = { length: new Float64Array(256), ux: new Float64Array(256), uy: new Float64Array(256) };
+
+function measureEdges(ring: Ring): void {
+  const { xs, ys, count } = ring;
+  if (count > edges.length.length) {
+    const size = Math.max(count, 2 * edges.length.length);
+    edges.length = new Float64Array(size);
+    edges.ux = new Float64Array(size);
+    edges.uy = new Float64Array(size);
+  }
+  for (let i = 0; i < count; i++) {
+    const j = i + 1 < count ? i + 1 : 0;
+    const dx = xs[j] - xs[i];
+    const dy = ys[j] - ys[i];
+    const l = Math.hypot(dx, dy);
+    edges.length[i] = l;
+    edges.ux[i] = l > 0 ? dx / l : 0;
+    edges.uy[i] = l > 0 ? dy / l : 0;
+  }
+}
+
+/** The distance from point i to point q, the edge's own length when they are next to each other. */
+function distance(ring: Ring, i: number, q: number): number {
+  const { xs, ys, count } = ring;
+  if (q === (i + 1) % count) return edges.length[i];
+  if (i === (q + 1) % count) return edges.length[q];
+  return Math.hypot(xs[q] - xs[i], ys[q] - ys[i]);
+}
+
+/** The direction from point a to point b into `out`, the edge's own when they are next to each other. */
+function directionInto(ring: Ring, a: number, b: number, out: { x: number; y: number }): void {
+  if (b === (a + 1) % ring.count) {
+    out.x = edges.ux[a];
+    out.y = edges.uy[a];
+  } else unitInto(ring.xs[b] - ring.xs[a], ring.ys[b] - ring.ys[a], out);
+}
+
+/**
  * The index of the point `step` along the ring from i that is at least `reach` away (within six
  * points), else the nearest distinct one, else -1.
  */
 function neighbourOf(ring: Ring, i: number, step: 1 | -1, reach: number): number {
-  const { xs, ys, count } = ring;
+  const { count } = ring;
   let nearestDistinct = -1;
   const last = Math.min(6, count - 1);
   for (let k = 1; k <= last; k++) {
     const q = (((i + step * k) % count) + count) % count;
-    const d = Math.hypot(xs[q] - xs[i], ys[q] - ys[i]);
+    const d = distance(ring, i, q);
     if (d > 1e-12 && nearestDistinct < 0) nearestDistinct = q;
     if (d >= reach && d > 1e-12) return q;
   }
@@ -118,6 +159,7 @@ function offsetRing(ring: Ring, g: number, v: number, out: Ring): void {
   const { xs, ys, count } = ring;
   out.reset(count);
   const reach = 0.9 * Math.max(Math.abs(g), Math.abs(v));
+  measureEdges(ring);
   for (let i = 0; i < count; i++) {
     const px = xs[i];
     const py = ys[i];
@@ -127,8 +169,8 @@ function offsetRing(ring: Ring, g: number, v: number, out: Ring): void {
       out.push(px, py);
       continue;
     }
-    unitInto(px - xs[prev], py - ys[prev], u1);
-    unitInto(xs[next] - px, ys[next] - py, u2);
+    directionInto(ring, prev, i, u1);
+    directionInto(ring, i, next, u2);
     const n1x = u1.y;
     const n1y = -u1.x;
     const n2x = u2.y;
@@ -152,7 +194,7 @@ function offsetRing(ring: Ring, g: number, v: number, out: Ring): void {
     const sine = u1.x * u2.y - u1.y * u2.x;
     if (sine < 0) {
       // A concave turn: moved too far, the point would cross past its neighbours and loop.
-      const limit = Math.min(Math.hypot(px - xs[prev], py - ys[prev]), Math.hypot(xs[next] - px, ys[next] - py)) / Math.max(Math.abs(sine), 1e-6);
+      const limit = Math.min(distance(ring, prev, i), distance(ring, i, next)) / Math.max(Math.abs(sine), 1e-6);
       const shift = Math.hypot(dx, dy);
       if (shift > limit) {
         dx *= limit / shift;
