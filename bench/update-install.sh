@@ -69,7 +69,9 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 base=$(cat "$work/port")
 
 read -r ours tools ours_cpu tools_cpu < <(python3 - "$work" "$base" <<'PY'
-import base64, resource, shutil, subprocess, sys, time
+import base64, shutil, subprocess, sys
+sys.path.insert(0, 'bench/update')
+from turns import best_in_turns
 work, base = sys.argv[1:]
 bundle = f'{work}/run/typestead-student'
 tools = f'''set -e
@@ -85,20 +87,11 @@ runs = {
     'ours': ['build/bench/update_install_bench', f'{base}/latest.json', base64.b64encode(open(f'{work}/release.pub', 'rb').read()).decode(), f'{work}/ca.pem', bundle],
     'tools': ['sh', '-c', tools],
 }
-def cpu():
-    used = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return used.ru_utime + used.ru_stime
-best = dict.fromkeys(runs, 1e9)
-busy = dict.fromkeys(runs, 1e9)
-for _ in range(5):
-    for name, command in runs.items():
-        shutil.rmtree(f'{work}/run', ignore_errors=True)
-        shutil.copytree(f'{work}/installed', bundle)
-        subprocess.run(['sync'])
-        start, start_cpu = time.perf_counter(), cpu()
-        subprocess.run(command, check=True)
-        best[name] = min(best[name], time.perf_counter() - start)
-        busy[name] = min(busy[name], cpu() - start_cpu)
+def fresh_copy():
+    shutil.rmtree(f'{work}/run', ignore_errors=True)
+    shutil.copytree(f'{work}/installed', bundle)
+    subprocess.run(['sync'])
+best, busy = best_in_turns(runs, 5, fresh_copy)
 shutil.rmtree(f'{work}/run', ignore_errors=True)
 print(f"{best['ours']:.4f} {best['tools']:.4f} {busy['ours']:.4f} {busy['tools']:.4f}")
 PY

@@ -15,24 +15,16 @@ minisign -G -W -p "$work/release.pub" -s "$work/release.key" >/dev/null
 minisign -S -s "$work/release.key" -m "$work/release.tar" -t "typestead-student 0.4.11 linux-x86_64" >/dev/null
 
 python3 - "$work" <<'PY'
-import resource, subprocess, sys, time
+import sys
+sys.path.insert(0, 'bench/update')
+from turns import best_in_turns
 work = sys.argv[1]
 runs = {
     'updater': ['build/bench/update_verify_bench', f'{work}/release.tar', f'{work}/release.tar.minisig', f'{work}/release.pub'],
     'minisign -Vm': ['minisign', '-Vm', f'{work}/release.tar', '-p', f'{work}/release.pub', '-q'],
     'b2sum': ['b2sum', f'{work}/release.tar'],
 }
-def cpu():
-    used = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return used.ru_utime + used.ru_stime
-wall = dict.fromkeys(runs, 1e9)
-busy = dict.fromkeys(runs, 1e9)
-for _ in range(7):
-    for name, command in runs.items():
-        start, start_cpu = time.perf_counter(), cpu()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        wall[name] = min(wall[name], time.perf_counter() - start)
-        busy[name] = min(busy[name], cpu() - start_cpu)
+wall, busy = best_in_turns(runs, 7)
 print("verifying 100 MB (best of 7, taking turns)      wall     processor")
 for name in runs:
     print(f"  {name:14} {wall[name] * 1000:26.0f} ms {busy[name] * 1000:9.0f} ms")
