@@ -10,6 +10,7 @@ import { test } from 'node:test';
 
 import { hbKerning } from '../judges/hbKerning.mjs';
 import { launchShell, repoRoot } from './shell.mjs';
+import { stageProbe } from './stageProbe.mjs';
 
 const INTER = '/usr/share/fonts/truetype/inter-vf/Inter.var.ttf';
 const shots = join(repoRoot, 'build', 'e2e');
@@ -24,11 +25,11 @@ function assertMarkersMatch(markers, variations) {
 }
 
 test('Inter in the real window: markers, kit, install', async (t) => {
-  const shell = await launchShell({ probe: 'stage.js' });
+  const shell = await launchShell({ probe: stageProbe('stage.js') });
   t.after(() => shell.dispose());
 
   const [ready] = await shell.waitFor((m) => m.kind === 'ready-for-screenshot' || m.kind === 'error', 180000);
-  assert.notEqual(ready.kind, 'error', `${ready.message}\n${ready.stage}`);
+  assert.notEqual(ready.kind, 'error', `${ready.message}\n${ready.stage}\n${ready.tiles}`);
   execFileSync('import', ['-window', 'root', join(shots, 'stage.png')]);
 
   const [result] = await shell.waitFor((m) => m.kind === 'stage' || m.kind === 'error', 180000);
