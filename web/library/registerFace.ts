@@ -64,27 +64,101 @@ async function registerGoogle(font: UiFont): Promise<Registration> {
   return null;
 }
 
-async function registerBytes(font: UiFont): Promise<Registration> {
+async function loadBytesFace(font: UiFont): Promise<FontFace> {
   if (!font.loadBlob) throw new Error(`${font.family} has no font file to load.`);
   const bytes = font.loadBytes ? await font.loadBytes() : await (await font.loadBlob()).arrayBuffer();
   const face = new FontFace(font.id, bytes, faceDescriptors(font.axes));
   await face.load();
-  document.fonts.add(face);
+  return face;
+}
+
+// Every change to the page's font set makes the page find the font of all its text again, and
+// lay it out again. Faces released are taken out with the next faces added (or a moment later),
+// and faces loading together join in one change.
+const LEAVE_AFTER_MS = 500;
+const leaving = new Set<FontFace>();
+let leaveTimer: ReturnType<typeof setTimeout> | undefined;
+
+function changeFontSet(adding: readonly FontFace[]): void {
+  clearTimeout(leaveTimer);
+  leaveTimer = undefined;
+  for (const face of leaving) document.fonts.delete(face);
+  leaving.clear();
+  for (const face of adding) document.fonts.add(face);
+}
+
+function leaveSoon(face: FontFace): void {
+  leaving.add(face);
+  leaveTimer ??= setTimeout(() => changeFontSet([]), LEAVE_AFTER_MS);
+}
+
+async function registerBytes(font: UiFont): Promise<Registration> {
+  const face = await loadBytesFace(font);
+  changeFontSet([face]);
   return face;
 }
 
 const registrations = new Map<string, Promise<Registration>>();
 
-export function registerFace(font: UiFont): Promise<Registration> {
-  let pending = registrations.get(font.id);
-  if (!pending) {
-    pending = font.source === 'google' ? registerGoogle(font) : registerBytes(font);
-    registrations.set(font.id, pending);
-    pending.catch(() => {
-      if (registrations.get(font.id) === pending) registrations.delete(font.id);
-    });
-  }
+function track(font: UiFont, pending: Promise<Registration>): Promise<Registration> {
+  registrations.set(font.id, pending);
+  pending.catch(() => {
+    if (registrations.get(font.id) === pending) registrations.delete(font.id);
+  });
   return pending;
+}
+
+export function registerFace(font: UiFont): Promise<Registration> {
+  return registrations.get(font.id) ?? track(font, font.source === 'google' ? registerGoogle(font) : registerBytes(font));
+}
+
+interface Group {
+  started: number;
+  settled: number;
+  loaded: FontFace[];
+  /** Takes newcomers until the first of its faces has loaded or failed. */
+  open: boolean;
+  joined: Promise<void>;
+  join(): void;
+}
+
+let group: Group | null = null;
+
+function newGroup(): Group {
+  let joined!: () => void;
+  const g: Group = {
+    started: 0,
+    settled: 0,
+    loaded: [],
+    open: true,
+    joined: new Promise<void>((resolve) => (joined = resolve)),
+    join: () => {
+      changeFontSet(g.loaded);
+      joined();
+    },
+  };
+  return g;
+}
+
+/**
+ * Registers a face together with the others loading at the same moment (rows that came into view
+ * at once): they join the page's font set in one change, once each has loaded or failed.
+ */
+export function registerFaceWithOthers(font: UiFont): Promise<Registration> {
+  const known = registrations.get(font.id);
+  if (known) return known;
+  if (font.source === 'google') return registerFace(font);
+  if (!group?.open) group = newGroup();
+  const g = group;
+  g.started++;
+  const face = loadBytesFace(font);
+  const settle = (loaded?: FontFace) => {
+    g.open = false;
+    if (loaded) g.loaded.push(loaded);
+    if (++g.settled === g.started) g.join();
+  };
+  face.then(settle, () => settle());
+  return track(font, g.joined.then(() => face));
 }
 
 /** Whether a face is registered (or being registered) under this id. */
@@ -100,5 +174,5 @@ export function releaseFace(id: string): void {
   const pending = registrations.get(id);
   if (!pending) return;
   registrations.delete(id);
-  pending.then((face) => face && document.fonts.delete(face)).catch(() => {});
+  pending.then((face) => face && leaveSoon(face)).catch(() => {});
 }
