@@ -2,6 +2,7 @@
 // the page's own origin. The content policy admits only the app's scripts, so pdf.js must never
 // build functions from PDF data (`isEvalSupported: false`) and its worker is an asset of the build.
 import type * as PdfJs from 'pdfjs-dist';
+import { copyInSlices } from './copyBytes';
 
 export type PdfJsModule = typeof PdfJs;
 export type PdfDocument = PdfJs.PDFDocumentProxy;
@@ -68,13 +69,17 @@ export interface OpenOptions {
   ignoreErrors?: boolean;
 }
 
-/** Opens a PDF from bytes. The bytes are copied: pdf.js hands its input to the worker. */
+/**
+ * Opens a PDF from bytes. The bytes are copied, in slices so a large file never holds the page:
+ * pdf.js hands its input to the worker, and the caller keeps its own bytes.
+ */
 export async function openPdf(bytes: Uint8Array, options: OpenOptions = {}): Promise<{ doc: PdfDocument; thread: PdfThread; destroy(): void }> {
   const { pdfjs, workerUrl } = await loadPdfJs();
+  const data = await copyInSlices(bytes);
   const { worker, thread, end } = workerFor(pdfjs, workerUrl);
   const task = pdfjs.getDocument({
     ...(worker ? { worker } : {}),
-    data: bytes.slice(),
+    data,
     isEvalSupported: false,
     // No font data is fetched: a standard font the file leaves out must read as missing.
     useSystemFonts: false,
