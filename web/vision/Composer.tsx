@@ -3,6 +3,9 @@ import { useRef, useState } from 'react';
 import type { Intent } from '../ai/suggest';
 import { ACCEPT, filesFrom } from './attachments';
 
+// The send key as Linux keyboards name it: Ctrl, not the Mac's Command (both send).
+const SEND_KEY = 'Ctrl+↵';
+
 export type CaptureMode = 'screen' | 'area';
 
 export interface ComposerProps {
@@ -140,7 +143,7 @@ export function Composer(p: ComposerProps) {
             </div>
           )}
         </div>
-        <span className="label hint">⌘↵ · drop or paste an image</span>
+        <span className="label hint">{SEND_KEY} · drop or paste an image</span>
         <button type="button" className="btn btn-ink send" disabled={!canSend} title={p.busy ? 'thinking…' : canSend ? undefined : 'type a brief or attach an image first'} onClick={p.onSend}>
           send →
         </button>
