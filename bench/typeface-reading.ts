@@ -78,10 +78,10 @@ async function sideBySide(ours: () => Promise<unknown> | unknown, reference: () 
   return { ours: mid(pairs, (p) => p.ours), reference: mid(pairs, (p) => p.reference), ratio: mid(pairs, (p) => p.ours / p.reference) };
 }
 
-async function readingRatio(path: string, minMs = MIN_MS, rounds = 5): Promise<{ ours: number; reference: number; ratio: number } | null> {
+async function readingRatio(path: string, minMs = MIN_MS, rounds = 5): Promise<{ ours: number; reference: number; ratio: number } | { refused: string }> {
   const bytes = readFileSync(path);
   const probe = await readTypefaceBytes(bytes, 'Face', letters);
-  if (probe.state !== 'ready') return null;
+  if (probe.state !== 'ready') return { refused: probe.reason };
   return sideBySide(
     () => readTypefaceBytes(bytes, 'Face', letters),
     () => opentype.parse(bufferOf(bytes), { lowMemory: true }),
@@ -113,18 +113,23 @@ if (parts.has('1')) {
   const faceRows: (string | number)[][] = [];
   for (const path of DEBIAN_FACES) {
     const r = await readingRatio(path);
-    if (r) faceRows.push([path.split('/').pop()!, ms(r.ours), ms(r.reference), x(r.ratio)]);
+    if ('ratio' in r) faceRows.push([path.split('/').pop()!, ms(r.ours), ms(r.reference), x(r.ratio)]);
   }
   table('reading a face (processor ms; reference: opentype.js parsing the same bytes)', ['face', 'read', 'parse only', 'ratio'], faceRows);
 
   // 1b. Every installed face, briefly each.
   const read: { face: string; ratio: number }[] = [];
   let unread = 0;
+  // Faces that have an n and an o but are refused as symbols or pictures.
+  const pictures: string[] = [];
   for (const path of fontFiles(FONTS)) {
     try {
       const r = await readingRatio(path, 45, 3);
-      if (r) read.push({ face: path.split('/').pop()!, ratio: r.ratio });
-      else unread++;
+      if ('ratio' in r) read.push({ face: path.split('/').pop()!, ratio: r.ratio });
+      else {
+        unread++;
+        if (/symbol font|not to letters|shaped like letters/.test(r.refused)) pictures.push(path.split('/').pop()!);
+      }
     } catch {
       unread++;
     }
@@ -133,9 +138,10 @@ if (parts.has('1')) {
   const ratios = read.map((r) => r.ratio);
   table(
     'reading every installed face (ratio to parsing alone; goal: median 2 or less)',
-    ['faces read', 'not letters', 'median', 'p95', 'worst'],
+    ['faces read', 'not read', 'median', 'p95', 'worst'],
     [[ratios.length, unread, x(quantile(ratios, 0.5)), x(quantile(ratios, 0.95)), x(ratios.at(-1) ?? 0)]],
   );
+  console.log(`refused as symbols or pictures: ${pictures.join(', ') || 'none'}`);
   console.log(`slowest to read: ${read.slice(-5).reverse().map((r) => `${r.face} ${x(r.ratio)}`).join(', ')}`);
 }
 

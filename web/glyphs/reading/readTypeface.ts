@@ -8,7 +8,8 @@ import type { Contour, ContourNode, Vec } from '../types';
 import { gposKerning } from './gposKern';
 import { licenceKind, reservedNames, type SourceLicence } from './licence';
 import { measureTypeface } from './measure';
-import { commandsToPolygons, horizontalRuns, polygonBounds, verticalRuns, type FontPolygon, type PathCommand } from './scan';
+import { declaresSymbols, looksLikeLetters, namedAsOther } from './letterShapes';
+import { commandsToPolygons, polygonBounds, type FontPolygon, type PathCommand } from './scan';
 
 export interface SourceLetter {
   outline: Contour[];
@@ -50,29 +51,6 @@ export function fontPolygons(font: Font, letter: string): FontPolygon[] | null {
   } catch {
     return null;
   }
-}
-
-/**
- * True when n and o (and H, when the face has one) are shaped like those letters: two stems across
- * the H and the n, and a bowl with a counter in the o. Picture fonts that map Latin codes to
- * ornaments fail this.
- */
-export function looksLikeLetters(polygonsOf: (letter: string) => FontPolygon[] | null): boolean {
-  const H = polygonsOf('H');
-  const n = polygonsOf('n');
-  const o = polygonsOf('o');
-  if (!n || !o) return false;
-  const hBox = H ? polygonBounds(H) : null;
-  const nBox = polygonBounds(n);
-  const oBox = polygonBounds(o);
-  if ((H && (!hBox || hBox.yMax <= 0)) || !nBox || !oBox || nBox.yMax <= 0) return false;
-  const hStems = H && hBox ? horizontalRuns(H, hBox.yMax * 0.25).length : 2;
-  const nStems = horizontalRuns(n, nBox.yMax * 0.4).length;
-  const cy = (oBox.yMin + oBox.yMax) / 2;
-  const cx = (oBox.xMin + oBox.xMax) / 2;
-  const bowlAcross = horizontalRuns(o, cy).length;
-  const bowlDown = verticalRuns(o, cx).length;
-  return hStems === 2 && nStems === 2 && bowlAcross === 2 && bowlDown === 2;
 }
 
 function nameRecord(font: Font, key: string): string {
@@ -244,6 +222,23 @@ function weightAxis(font: Font): SourceTypeface['wghtAxis'] {
   return wght && wght.maxValue > wght.minValue ? { min: wght.minValue, def: wght.defaultValue, max: wght.maxValue } : undefined;
 }
 
+/**
+ * Throws when the face's H, n and o are not Latin letters: a font that declares itself a symbol
+ * font, one whose glyphs for them are named as other characters, or one whose shapes are not those
+ * letters'.
+ */
+function refusePictures(font: Font, family: string, polygonsOf: (letter: string) => FontPolygon[] | null, bytes?: ArrayBuffer | Uint8Array): void {
+  const sfnt = bytes && (bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+  if (declaresSymbols(font, sfnt)) throw new TypefaceReadError(`${family} is a symbol font`);
+  const misnamed = ['H', 'n', 'o'].flatMap((letter) => {
+    const name = glyphFor(font, letter)?.name;
+    return name && namedAsOther(name, letter) ? [`${letter} to ${name}`] : [];
+  });
+  if (misnamed.length) throw new TypefaceReadError(`${family} maps ${misnamed.join(', ')}, not to letters`);
+  if (!polygonsOf('n') || !polygonsOf('o')) throw new TypefaceReadError(`${family} has no n and o`);
+  if (!looksLikeLetters(polygonsOf)) throw new TypefaceReadError(`${family} has no H, n and o shaped like letters`);
+}
+
 const positive = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v) && v > 0;
 
 /**
@@ -257,7 +252,7 @@ export function readTypeface(font: Font, family: string, letters: readonly strin
     if (!polygonCache.has(letter)) polygonCache.set(letter, fontPolygons(font, letter));
     return polygonCache.get(letter)!;
   };
-  if (!looksLikeLetters(polygonsOf)) throw new TypefaceReadError(`${family} has no H, n and o shaped like letters`);
+  refusePictures(font, family, polygonsOf, bytes);
   const os2 = (font.tables as { os2?: { sCapHeight?: number; sxHeight?: number } }).os2;
   const post = (font.tables as { post?: { italicAngle?: number } }).post;
   const reading = measureTypeface(polygonsOf, { italicAngle: post?.italicAngle ?? 0, capHeight: os2?.sCapHeight });
