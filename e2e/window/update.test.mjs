@@ -76,7 +76,7 @@ async function releaseServer(tls) {
 // Release B signed and served, and version A installed in a throwaway HOME and launched from
 // there. `damage(archive)` may change the archive after it was signed; `version` is the release's
 // (signed and offered alike); `signer` a key of the test's own the build does not trust.
-async function installAndOfferUpdate(t, { damage = async () => {}, slow = false, version = '0.4.11', signer = null, probe = 'update.js' } = {}) {
+async function installAndOfferUpdate(t, { damage = async () => {}, slow = false, version = '0.4.11', signer = null, probe = 'update.js', extraEnv = {} } = {}) {
   const work = await mkdtemp(join(tmpdir(), 'typestead-update-'));
   t.after(() => rm(work, { recursive: true, force: true }));
   const tls = await certificates(work);
@@ -116,6 +116,7 @@ async function installAndOfferUpdate(t, { damage = async () => {}, slow = false,
     TYPESTEAD_TEST_UPDATE_FEED_URL: `${server.base}${FEED_PATH}`,
     TYPESTEAD_TEST_UPDATE_PUBLIC_KEY: publicKey,
     TYPESTEAD_TEST_UPDATE_CA_FILE: tls.ca,
+    ...extraEnv,
   };
   const shell = await launchShell({ probe, home, program: join(bundle, 'typestead-student'), env });
   shell.env = env;
@@ -224,3 +225,30 @@ test('a release signed with another key, and an older release, are never offered
   }
 });
 
+test('a release that never opens its window is put back after two starts, and the app says why', async (t) => {
+  // The test program stands in for a broken release: as version 0.4.11 it exits before its window.
+  const { shell, bundle, home, program, env } = await installAndOfferUpdate(t, { extraEnv: { TYPESTEAD_TEST_FAIL_VERSION: '0.4.11' } });
+  const before = await readFile(program);
+  await shell.waitFor((m) => m.kind === 'pressing', 60000);
+  // The restart runs 0.4.11, which exits at once: that was its first start.
+  assert.equal((await shell.exited).code, 3, shell.output());
+  assert.deepEqual(JSON.parse(await readFile(join(bundle, 'manifest.json'), 'utf8')), { version: '0.4.11' });
+
+  const second = await launchShell({ probe: 'update-rolled-back.js', home, program, env });
+  t.after(() => second.dispose());
+  assert.equal((await second.exited).code, 3, second.output());
+
+  // The third start finds two that never showed the page: 0.4.10 is put back and runs.
+  const third = await launchShell({ probe: 'update-rolled-back.js', home, program, env });
+  t.after(() => third.dispose());
+  const [said] = await third.waitFor((m) => m.kind === 'rolled-back', 120000);
+  assert.equal(said.text, 'The update did not install: version 0.4.11 did not open its window on two starts, ' +
+    'so Typestead Student went back to version 0.4.10. You can download the newest version and run its install script.');
+  assert.equal(said.offered, false);
+  assert.equal(third.child.exitCode, null);
+  assert.equal(await readlink(`/proc/${third.child.pid}/exe`), program);
+  assert.deepEqual(JSON.parse(await readFile(join(bundle, 'manifest.json'), 'utf8')), { version: '0.4.10' });
+  assert.ok(before.equals(await readFile(program)));
+  assert.deepEqual((await readdir(dirname(bundle))).sort(), ['.typestead-student.rolled-back', 'typestead-student']);
+  await third.quit();
+});
