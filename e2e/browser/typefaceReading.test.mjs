@@ -186,6 +186,11 @@ test('start from a typeface in the library; every letter from the dials; short c
     });
   await band();
   const wide = await inkWidth();
+  // Restoring strokes that carry no change says so and leaves nothing new to undo.
+  const lastUndo = () => editor.locator('.glyph-undo button').first().getAttribute('title');
+  const undoBefore = await lastUndo();
+  assert.equal(await tell('restore it'), 'craft rules · Restored the letter to what the dials draw.');
+  assert.equal(await lastUndo(), undoBefore);
   assert.equal(await tell('a bit thinner'), "craft rules · Made the letter 8% thinner. The rest of the letter keeps the dials' weight.");
   assert.deepEqual(await overrides(), { A: { 0: { widthScale: 0.925 } } });
   // The typeface's own outline is drawn thinner, not only labelled so.
@@ -208,6 +213,26 @@ test('start from a typeface in the library; every letter from the dials; short c
   await until(async () => Math.abs((await handN())[0].size - drawn.size * 0.925) < 1e-9, 'the stroke 7.5 % thinner');
   assert.equal(await tell('drop it'), 'craft rules · Moved the selected strokes down 2% of the em.');
   await until(async () => Math.abs((await handN())[0].points[0].y - drawn.points[0].y - 0.02) < 1e-9, 'the stroke 2 % lower');
+
+  // Turned into points the stroke has no pen: thinner and heavier move the edges of its outline.
+  await editor.getByRole('button', { name: 'points', exact: true }).click();
+  await editor.getByRole('button', { name: 'turn n into points' }).click();
+  await until(async () => (await handN())[0]?.outline?.length > 0, 'the n as an outline');
+  await editor.getByRole('button', { name: 'by hand' }).click();
+  await band();
+  // The outline's width across: the stroke is upright, so this is its stem.
+  const across = async () => {
+    const xs = (await handN())[0].outline.flat().map((n) => n.x);
+    return Math.max(...xs) - Math.min(...xs);
+  };
+  const stem = await across();
+  assert.equal(await tell('much thinner'), 'craft rules · Made the selected strokes 30% thinner.');
+  await until(async () => Math.abs((await across()) / stem - 0.7) < 0.05, 'the outline 30 % thinner');
+  assert.equal(await tell('much heavier'), 'craft rules · Made the selected strokes 30% thicker.');
+  await until(async () => Math.abs((await across()) / stem - 0.7 * 1.3) < 0.05, 'the outline 30 % heavier again');
+  const [pointsN] = await handN();
+  assert.equal(pointsN.size, 0);
+  assert.deepEqual(pointsN.points, []);
   assert.deepEqual(posted, []);
   // Words that are not a command go to the engine, about the selection.
   await tell('make it feel warmer');

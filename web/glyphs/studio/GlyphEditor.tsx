@@ -14,7 +14,7 @@ import type { StudioCheck } from '../checks/validateStudio';
 import type { DialKey, GlyphParams, Stroke, Terminal } from '../types';
 import { addBuild, isInstalled, newBuildId, readBuilds, writeBuilds, writeMakingRoom, type Build, type BuildKind } from './buildHistory';
 import { loadDesign, saveKind, snapshotOf, strokesToStore, UNBOUND, type Design, type DesignKind, type Origin, type Overrides, type StrokeAdjustment } from './designStore';
-import { applyAdjustments, applyHandEdit, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
+import { applyAdjustments, applyHandEdit, sameAdjustments, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
 import { generateAllMessage, generateLetters, isHandMade, letterStrokes, lettersToGenerate, mergeGenerated } from './regenerate';
 import { dialChangeLabel, dialsBetween } from './dialLabels';
 import { ExportBar, type ExportRecord } from './ExportBar';
@@ -501,6 +501,8 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
       const after = edit
         ? indices.reduce((o, i) => withAdjustment(o, letter, i, edit.kind === 'remove' ? { hidden: true } : edit.kind === 'width' ? { widthScale: edit.scale } : { dx: edit.dx, dy: edit.dy }), overrides)
         : indices.reduce((o, i) => withoutAdjustment(o, letter, i), overrides);
+      // Restoring strokes that carry no adjustment (or a change held at its limits) is no step to undo.
+      if (sameAdjustments(before[letter], after[letter])) return;
       const show = (o: Overrides) => {
         setOverrides(o);
         setLetterStrokes(letter, applyAdjustments(engine, o[letter]), 'generated');
@@ -511,7 +513,9 @@ export default function GlyphEditor({ font, onClose, kitFile, onKitTaken }: Glyp
       if (!edit) return;
       const n = strokeWord(selection.size);
       const label = edit.kind === 'remove' ? `removed ${n}` : edit.kind === 'width' ? `width of ${n}` : `nudged ${n}`;
-      editLetter(label, letter, applyHandEdit(current, selection, edit), edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
+      const list = applyHandEdit(current, selection, edit);
+      if (list.length === current.length && list.every((s, i) => s === current[i])) return;
+      editLetter(label, letter, list, edit.kind === 'remove' ? undefined : `${edit.kind}:${letter}`);
     }
     if (edit?.kind === 'remove') setSelection(new Set());
   };

@@ -2,7 +2,7 @@
 // stored in work-area units when the pointer lifts, and the picture is redrawn at most once per
 // frame at the device pixel ratio. The work square refits when the surface changes size.
 import { useCallback, useEffect, useRef } from 'react';
-import { needsGeneralOutliner, outlineStroke, type Polygon } from '../outline';
+import { flattenContours, needsGeneralOutliner, outlineStroke, pointInPolygon, type Polygon } from '../outline';
 import { cleanStroke } from '../strokes/clean';
 import type { Stroke, Vec } from '../types';
 import type { FindingMark } from './handReading';
@@ -47,9 +47,23 @@ export function workSquare(w: number, h: number) {
   return { x: (w - side) / 2, y: (h - side) / 2, side };
 }
 
+/**
+ * The points a stroke is found by: its pen's path, or, for an outline with no pen (a letter turned
+ * into points), the nodes on its edge.
+ */
+const handlesOf = (s: Stroke): readonly Vec[] => (s.points.length || !s.outline ? s.points : s.outline.flat());
+/** How far a stroke's ink reaches past those points: half its pen; an outline's nodes are its edge. */
+const reachOf = (s: Stroke): number => (s.points.length ? s.size / 2 : 0);
+
+/** True when p is in the ink of an outline with no pen (even-odd over its flattened contours). */
+function insideOutline(s: Stroke, p: Vec): boolean {
+  if (s.points.length || !s.outline?.length) return false;
+  return flattenContours(s.outline, 8).filter((polygon) => pointInPolygon(p, polygon)).length % 2 === 1;
+}
+
 /** Strokes within reach of a point (work-area units). */
 export function strokesNear(strokes: readonly Stroke[], p: Vec, reach: number): number[] {
-  return strokes.flatMap((s, i) => (s.points.some((q) => Math.hypot(q.x - p.x, q.y - p.y) <= reach) ? [i] : []));
+  return strokes.flatMap((s, i) => (handlesOf(s).some((q) => Math.hypot(q.x - p.x, q.y - p.y) <= reach) || insideOutline(s, p) ? [i] : []));
 }
 
 /** Strokes with a point whose square of side `size` touches the rectangle. */
@@ -59,20 +73,25 @@ export function strokesInRect(strokes: readonly Stroke[], a: Vec, b: Vec): numbe
   const y0 = Math.min(a.y, b.y);
   const y1 = Math.max(a.y, b.y);
   return strokes.flatMap((s, i) => {
-    const h = s.size / 2;
-    return s.points.some((q) => q.x + h >= x0 && q.x - h <= x1 && q.y + h >= y0 && q.y - h <= y1) ? [i] : [];
+    const h = reachOf(s);
+    return handlesOf(s).some((q) => q.x + h >= x0 && q.x - h <= x1 && q.y + h >= y0 && q.y - h <= y1) ? [i] : [];
   });
 }
 
-/** A click: the first stroke it touches, else the one whose pen edge is nearest within 0.03. */
+/**
+ * A click: the first stroke it touches or whose outline it falls inside, else the one whose edge is
+ * nearest within 0.03.
+ */
 export function strokeAtClick(strokes: readonly Stroke[], p: Vec): number[] {
   const touched = strokesInRect(strokes, p, p);
   if (touched.length) return [touched[0]];
+  const inside = strokes.findIndex((s) => insideOutline(s, p));
+  if (inside >= 0) return [inside];
   let best = -1;
   let bestDistance = 0.03;
   strokes.forEach((s, i) => {
-    for (const q of s.points) {
-      const d = Math.hypot(q.x - p.x, q.y - p.y) - s.size / 2;
+    for (const q of handlesOf(s)) {
+      const d = Math.hypot(q.x - p.x, q.y - p.y) - reachOf(s);
       if (d < bestDistance) {
         bestDistance = d;
         best = i;

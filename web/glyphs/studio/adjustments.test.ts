@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { constructLetter, DEFAULT_PARAMS } from '../letters';
+import { flattenContours } from '../outline';
+import { horizontalRuns } from '../reading/scan';
 import type { Stroke } from '../types';
-import { applyAdjustments, applyHandEdit, combineAdjustment, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
+import { applyAdjustments, applyHandEdit, combineAdjustment, outlineStem, sameAdjustments, shownToEngine, strokeNames, withAdjustment, withoutAdjustment, type HandEdit } from './adjustments';
+import { strokesToPoints } from './PointEditor';
 
 const at = (x: number, y: number, role?: Stroke['role'], extra: Partial<Stroke> = {}): Stroke => ({ points: [{ x, y: y - 0.1 }, { x, y: y + 0.1 }], size: 0.05, ...(role ? { role } : {}), ...extra });
 
@@ -63,6 +67,15 @@ describe('stroke adjustments', () => {
   });
 
   it.each([
+    ['restoring strokes that carry nothing', undefined, withoutAdjustment({}, 'A', 0).A, true],
+    ['restoring one of two adjusted strokes', { 0: { dx: 0.1 }, 1: { hidden: true } }, withoutAdjustment({ A: { 0: { dx: 0.1 }, 1: { hidden: true } } }, 'A', 1).A, false],
+    ['a width held at its limit', { 0: { widthScale: 3 } }, withAdjustment({ A: { 0: { widthScale: 3 } } }, 'A', 0, { widthScale: 1.15 }).A, true],
+    ['the same fields in another order', { 0: { dy: 0.1, widthScale: 2 } }, { 0: { widthScale: 2, dy: 0.1 } }, true],
+  ])('same adjustments: %s', (_, before, after, same) => {
+    expect(sameAdjustments(before, after)).toBe(same);
+  });
+
+  it.each([
     ['a role that occurs once', [at(0.5, 0.5, 'crossbar')], ['crossbar']],
     ['two stems side by side', [at(0.3, 0.5, 'stem'), at(0.7, 0.5, 'stem')], ['left stem', 'right stem']],
     ['three stems', [at(0.2, 0.5, 'stem'), at(0.5, 0.5, 'stem'), at(0.8, 0.5, 'stem')], ['left stem', 'middle stem', 'right stem']],
@@ -108,5 +121,44 @@ describe('hand edits on selected strokes', () => {
     expect(out.shear!.y0).toBeCloseTo(0.76, 12);
     expect(out.outline![0][0].hout).toEqual({ x: expect.closeTo(0.21, 12), y: expect.closeTo(0.08, 12) });
     expect(out.size).toBe(0.05);
+  });
+
+  describe('width on a letter turned into points (an outline with no pen)', () => {
+    // The engine's letter at the default dials, turned into points as the point editor does.
+    const pointsOf = (letter: string) => strokesToPoints(constructLetter(letter, DEFAULT_PARAMS).strokes);
+    // The ink runs across the letter at height y (work-area units, y down).
+    const runsAt = (s: Stroke, y: number) => horizontalRuns(flattenContours(s.outline!, 16), y).map((r) => r.end - r.start);
+
+    it.each([
+      ['o', 'a bit thinner', 0.925, 0.5],
+      ['o', 'heavier', 1.15, 0.5],
+      ['n', 'much thinner', 0.7, 0.62],
+      ['n', 'much heavier', 1.3, 0.62],
+    ])('%s, %s: every stem across it scales by %s', (letter, _words, scale, y) => {
+      const before = pointsOf(letter);
+      expect(before.size).toBe(0);
+      const [after] = applyHandEdit([before], new Set([0]), { kind: 'width', scale });
+      const was = runsAt(before, y);
+      const now = runsAt(after, y);
+      expect(now).toHaveLength(was.length);
+      // The stem is read from the whole letter's ink, so each run changes by the asked part within 15 %.
+      now.forEach((w, i) => {
+        const share = (w / was[i] - 1) / (scale - 1);
+        expect(share).toBeGreaterThan(0.85);
+        expect(share).toBeLessThan(1.15);
+      });
+      // Still an outline without a pen, so it stays out of the pen's way.
+      expect(after.size).toBe(0);
+      expect(after.points).toEqual([]);
+    });
+
+    it('reads the stem of a band of even width exactly, and holds a thinned stem to the pen range', () => {
+      const corner = (x: number, y: number) => ({ x, y, smooth: false, hin: null, hout: null });
+      const bar: Stroke = { points: [], size: 0, outline: [[corner(0.4, 0.2), corner(0.46, 0.2), corner(0.46, 0.78), corner(0.4, 0.78)]] };
+      // A 0.06 × 0.58 bar: 2 × area / edge length = 0.06 × 0.58 / 0.64.
+      expect(outlineStem(bar.outline!)).toBeCloseTo((0.06 * 0.58) / 0.64, 12);
+      const [thinnest] = applyHandEdit([bar], new Set([0]), { kind: 'width', scale: 0.01 });
+      expect(outlineStem(thinnest.outline!)).toBeGreaterThan(0.0035);
+    });
   });
 });

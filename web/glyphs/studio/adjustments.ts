@@ -1,7 +1,8 @@
 // Stroke adjustments of engine-drawn letters: per stroke, hidden, a width scale and a shift, kept
 // by stroke index so that a removed crossbar stays removed at every later dial setting.
+import { flattenContours, signedArea } from '../outline';
 import { offsetContour } from '../reading/derive';
-import type { Stroke, Vec } from '../types';
+import type { Contour, Stroke, Vec } from '../types';
 import type { Overrides, StrokeAdjustment } from './designStore';
 
 const SCALE_MIN = 0.25;
@@ -30,6 +31,18 @@ export function withAdjustment(overrides: Overrides, letter: string, index: numb
   return settingAdjustment(overrides, letter, index, combineAdjustment(overrides[letter]?.[index], change));
 }
 
+/** True when two sets of a letter's adjustments say the same, so moving between them changes nothing. */
+export function sameAdjustments(a: Record<string, StrokeAdjustment> | undefined, b: Record<string, StrokeAdjustment> | undefined): boolean {
+  const keys = new Set([...Object.keys(a ?? {}), ...Object.keys(b ?? {})]);
+  for (const key of keys) {
+    const x = a?.[key];
+    const y = b?.[key];
+    if (!x || !y) return false;
+    if (!!x.hidden !== !!y.hidden || (x.widthScale ?? 1) !== (y.widthScale ?? 1) || (x.dx ?? 0) !== (y.dx ?? 0) || (x.dy ?? 0) !== (y.dy ?? 0)) return false;
+  }
+  return true;
+}
+
 /** The overrides without one stroke's adjustment: that stroke is drawn as the dials draw it. */
 export function withoutAdjustment(overrides: Overrides, letter: string, index: number): Overrides {
   return settingAdjustment(overrides, letter, index, null);
@@ -47,7 +60,28 @@ function settingAdjustment(overrides: Overrides, letter: string, index: number, 
 
 const shift = (p: Vec, dx: number, dy: number): Vec => ({ x: p.x + dx, y: p.y + dy });
 
-function adjustStroke(s: Stroke, a: StrokeAdjustment): Stroke {
+/**
+ * The stem of a ready outline read from its ink: twice its area over the length of its edges, which
+ * is exact for a band of even width (a ring's width, a bar's thickness) and close for a letter.
+ */
+export function outlineStem(outline: readonly Contour[]): number {
+  let area = 0;
+  let edge = 0;
+  for (const polygon of flattenContours(outline as Contour[], 8)) {
+    area += signedArea(polygon);
+    for (let i = 0; i < polygon.length; i++) {
+      const a = polygon[i];
+      const b = polygon[(i + 1) % polygon.length];
+      edge += Math.hypot(b.x - a.x, b.y - a.y);
+    }
+  }
+  return edge > 0 ? (2 * Math.abs(area)) / edge : 0;
+}
+
+/** The stem an outline stroke's width scales: its pen size, or for one with no pen, its ink's. */
+const stemOf = (s: Stroke): number => (s.size > 0 ? s.size : s.outline?.length ? outlineStem(s.outline) : 0);
+
+function adjustStroke(s: Stroke, a: StrokeAdjustment, stem = stemOf(s)): Stroke {
   const dx = a.dx ?? 0;
   const dy = a.dy ?? 0;
   const k = a.widthScale ?? 1;
@@ -65,9 +99,10 @@ function adjustStroke(s: Stroke, a: StrokeAdjustment): Stroke {
   }
   if (s.shear) out.shear = { ...s.shear, y0: s.shear.y0 + dy };
   if (s.outline) {
-    // A letter drawn as an outline (a typeface's own) has no pen to scale: its edges move in or out
-    // by the change of its stem, half on each side, and its advance box follows.
-    const g = s.size > 0 && k !== 1 ? (s.size * (k - 1)) / 2 : 0;
+    // A letter drawn as an outline (a typeface's own, or one turned into points) has no pen to
+    // scale: its edges move in or out by the change of its stem, half on each side, and its
+    // advance box follows.
+    const g = stem > 0 && k !== 1 ? (stem * (k - 1)) / 2 : 0;
     const outline = g ? s.outline.map((c) => offsetContour(c, g, g)) : s.outline;
     out.outline = outline.map((c) => c.map((n) => ({ ...n, ...shift(n, dx, dy), hin: n.hin ? shift(n.hin, dx, dy) : null, hout: n.hout ? shift(n.hout, dx, dy) : null })));
     if (g && s.box) out.box = { x0: s.box.x0 - g, adv: s.box.adv + 2 * g };
@@ -128,16 +163,22 @@ const SIZE_MAX = 0.4;
 
 /**
  * An edit of the selected strokes of a hand-made letter: remove drops them; width multiplies the
- * pen (held to 0.004…0.4) and each point's own width; nudge shifts every point, and with them any
- * clip, shear line and outline the stroke carries.
+ * pen (held to 0.004…0.4) and each point's own width, or moves the edges of an outline that has no
+ * pen; nudge shifts every point, and with them any clip, shear line and outline the stroke carries.
  */
 export function applyHandEdit(strokes: readonly Stroke[], selected: ReadonlySet<number>, edit: HandEdit): Stroke[] {
   if (edit.kind === 'remove') return strokes.filter((_, i) => !selected.has(i));
   return strokes.map((s, i) => {
     if (!selected.has(i)) return s;
     if (edit.kind === 'nudge') return adjustStroke(s, { dx: edit.dx, dy: edit.dy });
-    const out = adjustStroke(s, { widthScale: edit.scale });
-    out.size = clamp(out.size, SIZE_MIN, SIZE_MAX);
-    return out;
+    if (s.size > 0) {
+      const out = adjustStroke(s, { widthScale: edit.scale });
+      out.size = clamp(out.size, SIZE_MIN, SIZE_MAX);
+      return out;
+    }
+    // An outline with no pen (a letter turned into points) keeps size 0; its stem, read from its
+    // ink, is held to the same range a pen is.
+    const stem = stemOf(s);
+    return stem > 0 ? adjustStroke(s, { widthScale: clamp(stem * edit.scale, SIZE_MIN, SIZE_MAX) / stem }, stem) : s;
   });
 }
