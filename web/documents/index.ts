@@ -5,7 +5,7 @@ export type { DocumentKind, DocumentResult, DocumentText, DocumentProblem, Docum
 export { readPdfText, pageText, joinTextItems, PdfReadError, describePdfFailure } from './pdfText';
 export type { PdfText } from './pdfText';
 export { openPdf, loadPdfJs, pdfFailureOf } from './pdfEngine';
-export type { PdfDocument, PdfThread, PdfFailure } from './pdfEngine';
+export type { OpenedPdf, PdfDocument, PdfThread, PdfFailure } from './pdfEngine';
 export { readWordText, wordBodyText, WordReadError } from './word';
 export { rtfToText } from './rtf';
 export { htmlToText } from './html';

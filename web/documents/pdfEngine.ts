@@ -67,15 +67,30 @@ export interface OpenOptions {
   maxImageSize?: number;
   /** Keep going past broken objects instead of failing the whole page. */
   ignoreErrors?: boolean;
+  /**
+   * The caller gives its bytes away: their buffer moves to pdf.js's worker and is left empty here,
+   * so nothing is copied. Without it pdf.js gets a copy and the caller keeps its bytes.
+   */
+  giveBytes?: boolean;
 }
 
+export interface OpenedPdf {
+  doc: PdfDocument;
+  thread: PdfThread;
+  /** Ends the document and its worker; any read still waiting on it fails. Safe to call twice. */
+  destroy(): void;
+}
+
+/** Bytes pdf.js can take whole: it copies any view on part of a buffer at once, holding the page. */
+const wholeBuffer = (bytes: Uint8Array) => bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+
 /**
- * Opens a PDF from bytes. The bytes are copied, in slices so a large file never holds the page:
- * pdf.js hands its input to the worker, and the caller keeps its own bytes.
+ * Opens a PDF from bytes. pdf.js moves its input to the worker, so bytes the caller keeps are
+ * copied first, in slices so a large file never holds the page.
  */
-export async function openPdf(bytes: Uint8Array, options: OpenOptions = {}): Promise<{ doc: PdfDocument; thread: PdfThread; destroy(): void }> {
+export async function openPdf(bytes: Uint8Array, options: OpenOptions = {}): Promise<OpenedPdf> {
   const { pdfjs, workerUrl } = await loadPdfJs();
-  const data = await copyInSlices(bytes);
+  const data = options.giveBytes && wholeBuffer(bytes) ? bytes : await copyInSlices(bytes);
   const { worker, thread, end } = workerFor(pdfjs, workerUrl);
   const task = pdfjs.getDocument({
     ...(worker ? { worker } : {}),

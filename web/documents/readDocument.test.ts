@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import JSZip from 'jszip';
+import { openPdf } from './pdfEngine';
 import { readDocument, documentKindOf } from './readDocument';
 import { rtfToText } from './rtf';
 import { wordBodyText } from './word';
@@ -7,6 +8,39 @@ import { bytesOf, cairoPdf, pdfinfoPages, pdftotext, run, writeBytes } from './t
 
 const blob = (bytes: Uint8Array | string) => new Blob([typeof bytes === 'string' ? bytes : bytes.slice()]);
 const squash = (s: string) => s.replace(/\s+/g, ' ').trim();
+
+describe('openPdf', () => {
+  // pdf.js moves what it is given to its worker: bytes given away are not copied, kept bytes are.
+  it.each([
+    ['given bytes move to pdf.js and are left empty', true, 0],
+    ['kept bytes stay whole', false, null],
+  ])('%s', async (_n, giveBytes, leftLength) => {
+    const path = cairoPdf('handed.pdf', [{ widthPt: 300, heightPt: 300 }, { widthPt: 300, heightPt: 300 }]);
+    const bytes = bytesOf(path);
+    const length = bytes.length;
+    const pdf = await openPdf(bytes, { giveBytes });
+    try {
+      expect(pdf.doc.numPages).toBe(pdfinfoPages(path));
+      expect(bytes.length).toBe(leftLength ?? length);
+    } finally {
+      pdf.destroy();
+    }
+  });
+
+  it('copies a view on part of a larger buffer even when it is given: the rest is not the PDF\'s to take', async () => {
+    const pdfBytes = bytesOf(cairoPdf('viewed.pdf', [{ widthPt: 300, heightPt: 300 }]));
+    const larger = new Uint8Array(pdfBytes.length + 8);
+    larger.set(pdfBytes, 4);
+    const view = larger.subarray(4, 4 + pdfBytes.length);
+    const pdf = await openPdf(view, { giveBytes: true });
+    try {
+      expect(pdf.doc.numPages).toBe(1);
+      expect(larger.length).toBe(pdfBytes.length + 8);
+    } finally {
+      pdf.destroy();
+    }
+  });
+});
 
 describe('readDocument on PDFs written by cairo, compared with poppler', () => {
   it('reads the page count and each page text as pdfinfo and pdftotext do', async () => {

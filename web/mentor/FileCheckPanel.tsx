@@ -5,8 +5,8 @@ import type { Assignment } from './assignments';
 import { checkFile, verdictOf, type FileCheck, type Verdict } from './handin/checks';
 import { expectationsOf } from './handin/expectations';
 import { comparedWith, loadReports, saveReports, withReport, type FileReport } from './handin/handInState';
-import { readPdfFonts, readPdfPictures } from './handin/pdfInspect';
-import { readHandIn, Stopped, type FileFacts } from './handin/readHandIn';
+import { readInPasses } from './handin/readInPasses';
+import { Stopped, type FileFacts } from './handin/readHandIn';
 import { summaryOf } from './handin/summary';
 import { useFileDrop } from './useFileDrop';
 
@@ -48,12 +48,6 @@ export function FileCheckPanel({ assignment, onAsk }: { assignment: Assignment; 
     const stop = new AbortController();
     controller.current = stop;
     let list = reports;
-    // A later pass that fails leaves the report as the earlier pass made it; Stop ends the reading.
-    const rethrowStop = (error: unknown): null => {
-      if (stop.signal.aborted || error instanceof Stopped) throw new Stopped();
-      console.warn('[mentor] a later pass over the PDF failed:', error);
-      return null;
-    };
     let earlier: FileReport | undefined;
     const show = (facts: FileFacts) => {
       const checks = checkFile(facts, expectations);
@@ -71,19 +65,7 @@ export function FileCheckPanel({ assignment, onAsk }: { assignment: Assignment; 
       setProgress('');
       try {
         // The basic pass answers at once; fonts and then pictures refine the same report.
-        let facts = await readHandIn(file, file.name, stop.signal);
-        show(facts);
-        if (facts.kind === 'pdf' && !facts.problem) {
-          const bytes = new Uint8Array(await file.arrayBuffer());
-          setProgress('Reading the fonts…');
-          facts = { ...facts, fonts: await readPdfFonts(bytes, stop.signal, (n, total) => setProgress(`Reading the fonts: page ${n} of ${total}`)).catch(rethrowStop) ?? undefined };
-          show(facts);
-          if (expectations.print) {
-            setProgress('Measuring the pictures…');
-            const read = await readPdfPictures(bytes, stop.signal, (n, total) => setProgress(`Measuring the pictures: page ${n} of ${total}`)).catch(rethrowStop);
-            if (read) show((facts = { ...facts, pictures: read.pictures, picturePages: read.pagesRead }));
-          }
-        }
+        await readInPasses(file, file.name, { print: expectations.print, signal: stop.signal, onFacts: show, onProgress: setProgress });
       } catch (error) {
         if (!(error instanceof Stopped)) throw error;
         setNote(`You stopped reading ${file.name}. The report shows what was read before.`);

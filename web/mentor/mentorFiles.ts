@@ -76,7 +76,9 @@ export async function readAttached(file: File, signal: AbortSignal): Promise<Att
     const doc = await readDocument(file, file.name, { maxChars: KEPT_CHARS, signal });
     if (doc.ok && doc.text.trim()) {
       body = doc.text;
-      if (!facts.firstText) facts = { ...facts, firstText: collapse(doc.text).slice(0, FIRST_TEXT_CHARS) };
+      // A brief is told from its first two pages, or from the start of a document without pages.
+      const first = collapse(doc.pageTexts?.slice(0, 2).join(' ') ?? '') || collapse(doc.text);
+      facts = { ...facts, firstText: first.slice(0, FIRST_TEXT_CHARS) };
       if (doc.kind !== 'pdf') summary = `${DOCUMENT_WORDS[doc.kind]} · ${doc.fullLength} characters · ${sizeText(file.size)}`;
     }
   }

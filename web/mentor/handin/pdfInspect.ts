@@ -1,7 +1,8 @@
-// The slower looks inside a PDF, after the basic pass: which fonts are embedded, then every
-// picture's pixels and placement, page by page, for its effective resolution. Both walk pdf.js's
-// operator lists in its worker; the page thread only follows the drawing state.
-import { loadPdfJs, openPdf, type PdfDocument } from '../../documents';
+// The slower looks inside a PDF, after the basic pass: which fonts are embedded (in the document
+// the basic pass opened), then every picture's pixels and placement, page by page, for its
+// effective resolution. Both walk pdf.js's operator lists in its worker; the page thread only
+// follows the drawing state.
+import { loadPdfJs, openPdf, type OpenedPdf, type PdfDocument } from '../../documents';
 import { MEASURED_PAGES, Stopped } from './readHandIn';
 
 export interface PdfFont {
@@ -19,6 +20,19 @@ export interface PdfPicture {
 
 export type Progress = (done: number, total: number) => void;
 
+/**
+ * A document the basic pass left open (its owner ends it), or bytes given away: they move to a
+ * document of the pass's own, ended with the pass.
+ */
+export type PdfSource = OpenedPdf | Uint8Array;
+
+/** The source's document, what ends it with the pass (nothing, for a borrowed one), and what ends it on Stop. */
+async function opened(source: PdfSource, options: { maxImageSize?: number }): Promise<{ doc: PdfDocument; end(): void; destroy(): void }> {
+  if (!ArrayBuffer.isView(source)) return { doc: source.doc, end() {}, destroy: source.destroy };
+  const pdf = await openPdf(source, { ...options, ignoreErrors: true, giveBytes: true });
+  return { doc: pdf.doc, end: pdf.destroy, destroy: pdf.destroy };
+}
+
 /** "ABCDEF+Garamond-Bold" → "Garamond-Bold": the prefix only marks a subset. */
 export const fontName = (name: string) => name.replace(/^[A-Z]{6}\+/, '');
 
@@ -30,13 +44,40 @@ const multiply = (m: Matrix, n: Matrix): Matrix => [
   n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5],
 ];
 
-async function eachPage(doc: PdfDocument, last: number, signal: AbortSignal, onProgress: Progress, visit: (n: number, ops: { fnArray: number[]; argsArray: unknown[][] }, page: Awaited<ReturnType<PdfDocument['getPage']>>) => void) {
+type PdfPage = Awaited<ReturnType<PdfDocument['getPage']>>;
+type Operators = { fnArray: number[]; argsArray: unknown[][] };
+
+/**
+ * Pages whose operator lists are asked for before the earlier ones are visited, so the worker never
+ * waits on this thread: several for fonts, one for pictures, whose decoded pixels come along and
+ * may weigh tens of megabytes a page.
+ */
+const FONT_PAGES_AHEAD = 4;
+const PICTURE_PAGES_AHEAD = 1;
+
+/** Visits each page's operator list in page order, with the next pages' lists already on their way. */
+async function eachPage(doc: PdfDocument, last: number, ahead: number, signal: AbortSignal, onProgress: Progress, visit: (n: number, ops: Operators, page: PdfPage) => void) {
+  const ask = (n: number) => {
+    const read = doc.getPage(n).then(async (page) => {
+      try {
+        return { page, ops: (await page.getOperatorList()) as unknown as Operators };
+      } catch (error) {
+        page.cleanup();
+        throw error;
+      }
+    });
+    // A page asked for ahead may fail after the reading has ended: that is no unhandled failure.
+    read.catch(() => {});
+    return read;
+  };
+  const asked = new Map<number, ReturnType<typeof ask>>();
   for (let n = 1; n <= last; n++) {
     if (signal.aborted) throw new Stopped();
-    const page = await doc.getPage(n);
+    for (let m = n; m <= Math.min(last, n + ahead); m++) if (!asked.has(m)) asked.set(m, ask(m));
+    const { page, ops } = await asked.get(n)!;
+    asked.delete(n);
     try {
-      const ops = await page.getOperatorList();
-      visit(n, ops as unknown as { fnArray: number[]; argsArray: unknown[][] }, page);
+      visit(n, ops, page);
     } finally {
       page.cleanup();
     }
@@ -45,14 +86,14 @@ async function eachPage(doc: PdfDocument, last: number, signal: AbortSignal, onP
 }
 
 /** Every font the pages use, with whether its file is inside the PDF. Images are not decoded. */
-export async function readPdfFonts(bytes: Uint8Array, signal: AbortSignal, onProgress: Progress = () => {}): Promise<PdfFont[]> {
+export async function readPdfFonts(source: PdfSource, signal: AbortSignal, onProgress: Progress = () => {}): Promise<PdfFont[]> {
   const { pdfjs } = await loadPdfJs();
-  const { doc, destroy } = await openPdf(bytes, { maxImageSize: 0, ignoreErrors: true });
+  const { doc, end, destroy } = await opened(source, { maxImageSize: 0 });
   const stop = () => destroy();
   signal.addEventListener('abort', stop, { once: true });
   try {
     const fonts = new Map<string, PdfFont>();
-    await eachPage(doc, doc.numPages, signal, onProgress, (_n, ops, page) => {
+    await eachPage(doc, doc.numPages, FONT_PAGES_AHEAD, signal, onProgress, (_n, ops, page) => {
       ops.fnArray.forEach((fn, i) => {
         if (fn !== pdfjs.OPS.setFont) return;
         const id = ops.argsArray[i]?.[0];
@@ -67,21 +108,25 @@ export async function readPdfFonts(bytes: Uint8Array, signal: AbortSignal, onPro
     return [...fonts.values()];
   } finally {
     signal.removeEventListener('abort', stop);
-    destroy();
+    end();
   }
 }
 
-/** Every picture on the first pages with its effective resolution as placed on the page. */
+/**
+ * Every picture on the first pages with its effective resolution as placed on the page. The
+ * pictures are decoded, which the basic pass's document skips: the bytes move to a document of
+ * this pass's own.
+ */
 export async function readPdfPictures(bytes: Uint8Array, signal: AbortSignal, onProgress: Progress = () => {}): Promise<{ pictures: PdfPicture[]; pagesRead: number }> {
   const { pdfjs } = await loadPdfJs();
   const OPS = pdfjs.OPS;
-  const { doc, destroy } = await openPdf(bytes, { ignoreErrors: true });
+  const { doc, end, destroy } = await opened(bytes, {});
   const stop = () => destroy();
   signal.addEventListener('abort', stop, { once: true });
   try {
     const pictures: PdfPicture[] = [];
     const last = Math.min(doc.numPages, MEASURED_PAGES);
-    await eachPage(doc, last, signal, onProgress, (n, ops) => {
+    await eachPage(doc, last, PICTURE_PAGES_AHEAD, signal, onProgress, (n, ops) => {
       let ctm: Matrix = IDENTITY;
       const stack: Matrix[] = [];
       const placed = (w: number, h: number, m: Matrix) => {
@@ -114,6 +159,6 @@ export async function readPdfPictures(bytes: Uint8Array, signal: AbortSignal, on
     return { pictures, pagesRead: last };
   } finally {
     signal.removeEventListener('abort', stop);
-    destroy();
+    end();
   }
 }
