@@ -3,28 +3,31 @@
 // the same page and the same run, all starting from the file as a Blob, and beside poppler's
 // command-line tools:
 //
-//   basic verdicts   readHandIn (open, page boxes, first text)  vs  pdf.js opening the file and
+//   basic verdicts   readHandIn (open, page boxes)               vs  pdf.js opening the file and
 //                    reading every page's box                    vs  pdfinfo -box for every page
-//   fonts            readPdfFonts                                vs  the same pdf.js floor
-//                                                                vs  pdffonts
-//   full report      readHandIn + readPdfFonts + readPdfPictures vs  pdf.js building every page's
-//                    operator list                               vs  pdfinfo -box + pdffonts + pdfimages -list
+//   fonts            Check my file's passes for a PDF not for    vs  the same pdf.js floor
+//                    print: basic verdicts, then fonts           vs  pdffonts
+//   full report      Check my file's passes for a print PDF:     vs  pdf.js building every page's
+//                    verdicts, fonts, pictures                       operator list
+//                                                                vs  pdfinfo -box + pdffonts + pdfimages -list
 //   document text    readDocument, every page's text             vs  pdf.js reading every page's
 //                                                                    text                vs  pdftotext
 //
 // with the longest main-thread task of the full report. The PDF is written with cairo from JPEGs
-// Ghostscript draws, so no tool judges a file it wrote itself.
+// Ghostscript draws, so no tool judges a file it wrote itself. BENCH_STAGES=basic,fonts runs only
+// those stages (with their floors), for a quick look; the full report takes minutes.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WEB, launchChromium } from '../e2e/browser/harness.mjs';
-import { serve } from './pages.mjs';
+import { childrenCpuMs, serve } from './pages.mjs';
 
 const require = createRequire(join(WEB, 'package.json'));
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
 const PAGES = 100;
+const STAGES = (process.env.BENCH_STAGES ?? 'basic,fonts,full,text').split(',');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -81,7 +84,7 @@ async function buildBenchPage() {
   writeFileSync(
     join(root, 'main.ts'),
     `import { readHandIn } from ${from('mentor/handin/readHandIn.ts')};
-import { readPdfFonts, readPdfPictures } from ${from('mentor/handin/pdfInspect.ts')};
+import { readInPasses } from ${from('mentor/handin/readInPasses.ts')};
 import { loadPdfJs, readDocument } from ${from('documents/index.ts')};
 
 /** The file's bytes, read as every reader here must read a dropped file. */
@@ -112,18 +115,13 @@ const floors = {
   text: (file: Blob) => withDocument(file, (doc) => eachPage(doc, (p) => p.getTextContent())),
 };
 
-// As Check my file does: the basic pass reads the file, fonts and pictures read its bytes again.
+// As Check my file does, each stage up to the facts it shows.
+const passes = (file: Blob, print: boolean) =>
+  readInPasses(file, 'print.pdf', { print, signal: new AbortController().signal, onFacts: () => {}, onProgress: () => {} });
 const ours = {
   basic: (file: Blob) => readHandIn(file, 'print.pdf'),
-  fonts: async (file: Blob) => readPdfFonts(await bytesOf(file), new AbortController().signal),
-  async full(file: Blob) {
-    const signal = new AbortController().signal;
-    const facts = await readHandIn(file, 'print.pdf', signal);
-    const bytes = await bytesOf(file);
-    const fonts = await readPdfFonts(bytes, signal);
-    const pictures = await readPdfPictures(bytes, signal);
-    return { facts, fonts, pictures };
-  },
+  fonts: (file: Blob) => passes(file, false),
+  full: (file: Blob) => passes(file, true),
   text: (file: Blob) => readDocument(file, 'print.pdf', { maxPages: ${PAGES}, maxChars: 10_000_000 }),
 };
 
@@ -192,12 +190,17 @@ try {
       ['ours', 'fonts'],
       ['ours', 'full'], ['floors', 'operators'],
       ['ours', 'text'], ['floors', 'text'],
-    ];
+    ].filter(([, name]) => STAGES.includes(name) || (name === 'boxes' && (STAGES.includes('basic') || STAGES.includes('fonts'))) || (name === 'operators' && STAGES.includes('full')));
+    // Loads pdf.js and compiles its worker once, untimed, so the first stage timed does not pay for it.
+    await page.evaluate(timeOne, { side: 'floors', name: 'boxes' });
     for (let i = 0; i < RUNS; i++) {
-      for (const [side, name] of pairs) {
-        const r = await page.evaluate(timeOne, { side, name });
+      // Every other run goes backwards, so no side always follows the other's clean-up.
+      for (const [side, name] of i % 2 ? [...pairs].reverse() : pairs) {
+        const cpuBefore = childrenCpuMs();
+        const r = { ...(await page.evaluate(timeOne, { side, name })), cpu: 0 };
+        r.cpu = childrenCpuMs() - cpuBefore;
         (times[`${side}.${name}`] ??= []).push(r);
-        console.error(`run ${i + 1} ${side}.${name}: ${r.ms.toFixed(0)} ms${r.seen ? `  ${r.seen}` : ''}`);
+        console.error(`run ${i + 1} ${side}.${name}: ${r.ms.toFixed(0)} ms, ${r.cpu.toFixed(0)} ms processor${r.seen ? `  ${r.seen}` : ''}`);
       }
     }
   } finally {
@@ -206,19 +209,31 @@ try {
   }
 
   const ms = (key) => median(times[key].map((r) => r.ms));
+  const cpu = (key) => median(times[key].map((r) => r.cpu));
   const tool = (...names) => median(Array.from({ length: RUNS }, (_, i) => names.reduce((sum, n) => sum + tools[n][i], 0)));
-  const line = (label, ours, floor, floorName, goal, poppler, popplerName) =>
+  const cell = (text, width) => text.padStart(width);
+  const line = (label, key, floorKey, floorName, goal, poppler, popplerName) =>
     console.log(
-      `${label.padEnd(16)}${`${ours.toFixed(0)} ms`.padStart(10)}${`${floor.toFixed(0)} ms`.padStart(10)}${`${(ours / floor).toFixed(2)}×`.padStart(8)}${goal.padStart(8)}` +
-        `${`${poppler.toFixed(0)} ms`.padStart(10)}${`${(ours / poppler).toFixed(1)}×`.padStart(9)}   ${floorName}; ${popplerName}`,
+      label.padEnd(16) +
+        cell(`${ms(key).toFixed(0)} ms`, 10) + cell(`${ms(floorKey).toFixed(0)} ms`, 10) + cell(`${(ms(key) / ms(floorKey)).toFixed(2)}×`, 8) + cell(goal, 8) +
+        cell(`${cpu(key).toFixed(0)} ms`, 10) + cell(`${cpu(floorKey).toFixed(0)} ms`, 10) + cell(`${(cpu(key) / cpu(floorKey)).toFixed(2)}×`, 8) +
+        cell(`${poppler.toFixed(0)} ms`, 10) + cell(`${(ms(key) / poppler).toFixed(1)}×`, 9) + `   ${floorName}; ${popplerName}`,
     );
-  console.log(`a ${pages}-page print PDF (${pictures} JPEGs at 300 ppi, text in an embedded face), median of ${RUNS}, Chromium`);
-  console.log(`${'stage'.padEnd(16)}${'ours'.padStart(10)}${'pdf.js'.padStart(10)}${'ratio'.padStart(8)}${'goal'.padStart(8)}${'poppler'.padStart(10)}${'ratio'.padStart(9)}   references`);
-  line('basic verdicts', ms('ours.basic'), ms('floors.boxes'), 'pdf.js: open, every page box', '≤1.3×', tool('boxes'), 'pdfinfo -box');
-  line('fonts', ms('ours.fonts'), ms('floors.boxes'), 'the same pdf.js floor', '≤2×', tool('fonts'), 'pdffonts');
-  line('full report', ms('ours.full'), ms('floors.operators'), 'pdf.js: every operator list', '≤1.2×', tool('boxes', 'fonts', 'images'), 'pdfinfo -box + pdffonts + pdfimages -list');
-  line('document text', ms('ours.text'), ms('floors.text'), 'pdf.js: every page text', '', tool('text'), 'pdftotext');
-  console.log(`longest main-thread task during the full report: ${median(times['ours.full'].map((r) => r.longest)).toFixed(0)} ms (pdf.js floor: ${median(times['floors.operators'].map((r) => r.longest)).toFixed(0)} ms)`);
+  console.log(`a ${pages}-page print PDF (${pictures} JPEGs at 300 ppi, text in an embedded face), median of ${RUNS}, Chromium; processor time of all Chromium's processes`);
+  console.log(
+    'stage'.padEnd(16) + cell('ours', 10) + cell('pdf.js', 10) + cell('ratio', 8) + cell('goal', 8) +
+      cell('cpu ours', 10) + cell('pdf.js', 10) + cell('ratio', 8) + cell('poppler', 10) + cell('ratio', 9) + '   references',
+  );
+  if (STAGES.includes('basic')) line('basic verdicts', 'ours.basic', 'floors.boxes', 'pdf.js: open, every page box', '≤1.3×', tool('boxes'), 'pdfinfo -box');
+  if (STAGES.includes('fonts')) line('fonts', 'ours.fonts', 'floors.boxes', 'the same pdf.js floor', '≤2×', tool('fonts'), 'pdffonts');
+  if (STAGES.includes('full')) line('full report', 'ours.full', 'floors.operators', 'pdf.js: every operator list', '≤1.2×', tool('boxes', 'fonts', 'images'), 'pdfinfo -box + pdffonts + pdfimages -list');
+  if (STAGES.includes('text')) line('document text', 'ours.text', 'floors.text', 'pdf.js: every page text', '', tool('text'), 'pdftotext');
+  // The page reports only tasks of 50 ms or more.
+  const longest = (key) => {
+    const ms = median(times[key].map((r) => r.longest));
+    return ms > 0 ? `${ms.toFixed(0)} ms` : 'none of 50 ms or more';
+  };
+  if (STAGES.includes('full')) console.log(`longest main-thread task during the full report: ${longest('ours.full')} (pdf.js floor: ${longest('floors.operators')})`);
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }

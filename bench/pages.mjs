@@ -1,7 +1,7 @@
 // What the in-browser benchmarks share: building the app page and serving a built page on loopback.
 import { createServer } from 'node:http';
-import { existsSync, readFileSync, statSync } from 'node:fs';
-import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { extname, join } from 'node:path';
 import { WEB } from '../e2e/browser/harness.mjs';
 
@@ -42,4 +42,40 @@ export async function heapUsed(page) {
   const { usedSize } = await cdp.send('Runtime.getHeapUsage');
   await cdp.detach();
   return usedSize;
+}
+
+let ticksPerSecond = 0;
+
+/**
+ * Processor time, in ms, used so far by every living process this one started (Chromium, its
+ * renderers and their worker threads), from /proc: on a shared machine it varies far less than
+ * wall time does.
+ */
+export function childrenCpuMs() {
+  ticksPerSecond ||= Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
+  const children = new Map();
+  const ticks = new Map();
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue; // ended while we looked
+    }
+    // The fields after the command name, which may hold spaces: state, ppid, … utime (12th), stime (13th).
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ppid = Number(fields[1]);
+    ticks.set(Number(pid), Number(fields[11]) + Number(fields[12]));
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(pid));
+  }
+  let total = 0;
+  const waiting = [...(children.get(process.pid) ?? [])];
+  while (waiting.length) {
+    const pid = waiting.pop();
+    total += ticks.get(pid) ?? 0;
+    waiting.push(...(children.get(pid) ?? []));
+  }
+  return (total * 1000) / ticksPerSecond;
 }
