@@ -29,6 +29,14 @@ const SELF = fileURLToPath(import.meta.url);
 const SERVER = fileURLToPath(new URL('../engine/server.mjs', import.meta.url));
 const PROVIDER = fileURLToPath(new URL('../engine/test/fakes/fakeProvider.mjs', import.meta.url));
 const MB = 1024 * 1024;
+const PROVIDER_ANSWER = `A calm, even text face suits a quiet cover. PICKS: ${JSON.stringify({
+  suggestions: [{ family: 'Family 1', style: 'Style 0', reason: 'Even colour.', role: 'body', tracking: 0, leading: 1.3, axis_hints: {} }],
+  title: 'Poster',
+  facts: [{ label: 'Size', value: 'A3' }],
+  steps: [{ title: 'Set up the page', why: 'A grid holds the reading.', everyday: 'Like ruling a notebook.', how: ['File > New > Document'], check: 'The page is A3.' }],
+  marks: [{ n: 1, x: 0.4, y: 0.2, label: 'Margins and Columns' }],
+  note: 'Open the dialog here.',
+})}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Bodies just under each route's limit, shaped for the most work the engine will accept; each is
@@ -102,8 +110,11 @@ function raisePriority(pid = 0) {
 // The engine with a saved key, talking to the stand-in model provider (a process of its own), so
 // pictures and briefs travel all the way upstream as they would for a user.
 async function startEngine() {
-  const provider = spawn('nice', ['-n', '10', process.execPath, PROVIDER, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const provider = spawn('nice', ['-n', '10', process.execPath, PROVIDER, '--port', '0', '--log', 'none'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const providerUrl = (await readline.createInterface({ input: provider.stdout })[Symbol.asyncIterator]().next()).value;
+  // Every route gets a real answer to work through: one that reads as picks, as marks and as a plan.
+  const answered = await fetch(`${providerUrl}/__fake/default`, { method: 'POST', body: JSON.stringify({ text: PROVIDER_ANSWER }) });
+  if (!answered.ok) throw new Error(`the stand-in provider did not take its answer: ${answered.status}`);
   const port = await freePort();
   const dataDir = await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-bench-loop-'));
   const token = 'bench-loop-token-0123456789';

@@ -1,6 +1,7 @@
 // Reading JSON bodies with a size limit. The content type is checked before a byte of the body
 // is read, and an oversized body is refused as soon as it is known to be too big.
 import { EngineError } from '../errors.mjs';
+import { nextTurn } from './turns.mjs';
 
 export function isJsonContentType(value) {
   if (typeof value !== 'string') return false;
@@ -25,12 +26,15 @@ export function checkBodyHeaders(req, limit) {
 }
 
 // Hands each chunk of the body to take() as it arrives, refusing the body once it passes the limit.
+// A chunk waits for its turn of the loop (see turns.mjs) before the next is read, so a body of
+// megabytes is read between the other requests, not ahead of them.
 export async function readBody(req, limit, take) {
   let size = 0;
   for await (const chunk of req) {
     size += chunk.length;
     if (size > limit) throw new EngineError('payload_too_large', `The request is larger than ${formatBytes(limit)}, the most this endpoint accepts.`);
     take(chunk);
+    await nextTurn();
   }
 }
 

@@ -1,21 +1,23 @@
 // Plain JSON answers. Every answer of the engine goes through here or through the event-stream
 // writer, so the security headers are set in one place.
 import { errorBody } from '../errors.mjs';
+import { nextTurn } from './turns.mjs';
 
-// A large answer leaves in slices, each written once the socket has taken the one before: a
-// single write of megabytes copies them all into the socket in one go, and every other request
-// waits meanwhile.
-const SLICE = 256 * 1024;
+// A large answer leaves in slices, one per turn of the loop and each once the socket has taken
+// the one before: a single write of megabytes copies them all into the socket in one go, and a
+// socket that takes everything at once drains at once, so every other request would wait for the
+// whole answer.
+const SLICE = 64 * 1024;
 
 function endInSlices(res, bytes) {
   let at = 0;
   const next = () => {
-    for (;;) {
-      const slice = bytes.subarray(at, at + SLICE);
-      at += slice.length;
-      if (at >= bytes.length) { res.end(slice); return; }
-      if (!res.write(slice)) { res.once('drain', next); return; }
-    }
+    if (res.destroyed) return;
+    const slice = bytes.subarray(at, at + SLICE);
+    at += slice.length;
+    if (at >= bytes.length) { res.end(slice); return; }
+    res.write(slice);
+    nextTurn().then(() => (res.writableNeedDrain ? res.once('drain', next) : next()));
   };
   next();
 }

@@ -10,7 +10,9 @@
 //   fake.requests, fake.url, fake.reset(), fake.close()
 //
 // As a process (prints its URL on the first line of standard output, stops on SIGTERM/SIGINT):
-//   node engine/test/fakes/fakeProvider.mjs --port 5190 [--mode openai]   (--port 0: any free port)
+//   node engine/test/fakes/fakeProvider.mjs --port 5190 [--mode openai] [--log none]
+//   (--port 0: any free port; --log none keeps no request log, for benchmarks that send pictures
+//   of megabytes for minutes)
 // Point the engine at it with TYPESTEAD_OPENROUTER_URL=<url> (or TYPESTEAD_LOCAL_MODEL_URL=<url>
 // in openai mode).
 //
@@ -99,7 +101,7 @@ function sendJson(res, status, body, headers = {}) {
   res.end(text);
 }
 
-export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = 'openrouter' } = {}) {
+export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = 'openrouter', keepLog = true } = {}) {
   const state = defaults(mode);
   const queue = [];
   const requests = [];
@@ -200,7 +202,7 @@ export async function startFakeProvider({ port = 0, host = '127.0.0.1', mode = '
     try {
       if (pathname.startsWith('/__fake/')) { await control(req, res, pathname.slice(8), body); return; }
       const entry = { method: req.method, url: req.url, headers: req.headers, body, at: Date.now(), closed: null, written: [] };
-      requests.push(entry);
+      if (keepLog) requests.push(entry);
       res.on('close', () => { entry.closed = Date.now(); });
       if (mode === 'openrouter' && pathname.endsWith('/key') && req.method === 'GET') {
         sendJson(res, state.keyAnswer.status, state.keyAnswer.body);
@@ -242,7 +244,7 @@ function argument(name, fallback) {
 
 // Only an explicit --port starts the server: the test runner loads every file under test/ too.
 if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href && process.argv.includes('--port')) {
-  const fake = await startFakeProvider({ port: Number(argument('port', '0')), mode: argument('mode', 'openrouter') === 'openai' ? 'openai' : 'openrouter' });
+  const fake = await startFakeProvider({ port: Number(argument('port', '0')), mode: argument('mode', 'openrouter') === 'openai' ? 'openai' : 'openrouter', keepLog: argument('log', 'all') !== 'none' });
   console.log(fake.url);
   const stop = () => fake.close().then(() => process.exit(0));
   process.on('SIGTERM', stop);
