@@ -62,12 +62,15 @@ function throwIfStopped(signal?: AbortSignal) {
   if (signal?.aborted) throw new PdfReadError('stopped', FAILURE_WORDS.stopped);
 }
 
-/** Reads the text of the first `maxPages` pages. Fails with a PdfReadError the caller can word. */
-export async function readPdfText(bytes: Uint8Array, { maxPages = 20, signal }: { maxPages?: number; signal?: AbortSignal } = {}): Promise<PdfText> {
+/**
+ * Reads the text of the first `maxPages` pages. Fails with a PdfReadError the caller can word.
+ * With `giveBytes` the bytes move to pdf.js uncopied and are left empty.
+ */
+export async function readPdfText(bytes: Uint8Array, { maxPages = 20, signal, giveBytes = false }: { maxPages?: number; signal?: AbortSignal; giveBytes?: boolean } = {}): Promise<PdfText> {
   throwIfStopped(signal);
   let opened;
   try {
-    opened = await openPdf(bytes, { maxImageSize: 0, ignoreErrors: true });
+    opened = await openPdf(bytes, { maxImageSize: 0, ignoreErrors: true, giveBytes });
   } catch (error) {
     const failure = pdfFailureOf(error);
     throw new PdfReadError(failure, FAILURE_WORDS[failure]);

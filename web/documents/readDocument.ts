@@ -120,11 +120,12 @@ export async function readDocument(file: Blob, name: string, options: ReadOption
         const drawStop = new AbortController();
         const passStop = () => drawStop.abort();
         options.signal?.addEventListener('abort', passStop, { once: true });
-        const drawing: Promise<PdfPictures | null> =
-          wanted > 0 && canDrawPdfPictures() ? drawPdfPictures(bytes, { pages: wanted, signal: drawStop.signal }).catch(() => null) : Promise.resolve(null);
+        const drawsPictures = wanted > 0 && canDrawPdfPictures();
+        const drawing: Promise<PdfPictures | null> = drawsPictures ? drawPdfPictures(bytes, { pages: wanted, signal: drawStop.signal }).catch(() => null) : Promise.resolve(null);
         let pdf;
         try {
-          pdf = await readPdfText(bytes, { maxPages: options.maxPages ?? 20, signal: options.signal });
+          // The text's reader may take the bytes themselves when no picture is drawn from them.
+          pdf = await readPdfText(bytes, { maxPages: options.maxPages ?? 20, signal: options.signal, giveBytes: !drawsPictures });
         } catch (error) {
           drawStop.abort();
           throw error;
