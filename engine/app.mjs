@@ -40,7 +40,7 @@ export function build(overrides = {}) {
     ...indesignRoutes(indesign),
   ];
   // Threads start with the first heavy request, not with the engine.
-  const work = createWorkPool({ heapMb: config.workHeapMb });
+  const work = createWorkPool({ size: config.workThreads, heapMb: config.workHeapMb });
   const handler = createRouter({ token: config.token, port: () => port, routes, work });
   return { handler, config, models, work, setPort(p) { port = p; } };
 }

@@ -74,6 +74,7 @@ export function createRouter({ token, port, routes, work = null, refusals = crea
     let cors = {};
     let pathname = '/';
     let signal = null;
+    let caller = null; // aborts when the caller leaves, from the moment its route is known
     let refused = false;
     let job = null;
     res.once('close', () => {
@@ -100,21 +101,26 @@ export function createRouter({ token, port, routes, work = null, refusals = crea
         throw new EngineError('not_found', `This copy of Typestead has no endpoint ${pathname}.`);
       }
       const { route, params } = hit;
+      // A caller that leaves while its body is read or worked through is gone before the handler
+      // would start: its work is given up where it waits, and the handler never runs (no model
+      // is asked on behalf of nobody).
+      const controller = new AbortController();
+      res.once('close', () => { if (!res.writableFinished) controller.abort(new Error('client went away')); });
+      caller = controller.signal;
       let body = {};
       if (req.method === 'POST') {
         const limit = route.limit ?? 64 * KB;
         const kind = checkBodyHeaders(req, limit);
         if (route.work) {
-          job = work.job(route.work);
+          job = work.job(route.work, controller.signal);
           if (kind === 'json') await readBody(req, limit, (chunk) => job.push(chunk));
           body = await job.run();
         } else if (kind === 'json') {
           body = await readJsonBody(req, limit);
         }
       }
-      const controller = new AbortController();
-      res.on('close', () => { if (!res.writableFinished) controller.abort(new Error('client went away')); });
       signal = controller.signal;
+      if (signal.aborted) return;
       const ctx = { req, res, url, query: url.searchParams, params, body, cors, signal, work: job };
       const result = await route.handler(ctx);
       if (route.stream || res.headersSent) return;
@@ -128,6 +134,7 @@ export function createRouter({ token, port, routes, work = null, refusals = crea
         log.info(`${req.method} ${pathname}: the client left before its request was read`);
         return;
       }
+      if (caller?.aborted) return; // left while its body was worked through: its work was given up
       if (!(err instanceof EngineError)) log.error(`${req.method} ${pathname} failed:`, err?.stack ?? String(err));
       if (res.headersSent) { res.destroy(); return; }
       if (err?.code === 'token_required' || err?.code === 'forbidden_origin') {

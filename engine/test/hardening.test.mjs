@@ -6,7 +6,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { promises as fs } from 'node:fs';
-import { startEngine, startFake, startFakeProvider, api, json, sleep } from './helpers.mjs';
+import { startEngine, startFake, startFakeProvider, startKeyedEngine, api, json, sleep } from './helpers.mjs';
 import { createRefusalCounter } from '../http/router.mjs';
 
 function rawSocket(port) {
@@ -225,4 +225,26 @@ test('a work thread that runs out of memory costs only its own request', async (
     assert.equal(after.status, 200);
     assert.equal(after.body.paths.length, 1);
   } finally { await engine.close(); }
+});
+
+test('a caller that leaves while its work waits behind other work costs no model request, and the thread goes on', async () => {
+  const { provider, engine, close } = await startKeyedEngine({ workThreads: 1 });
+  try {
+    // A refinement of long strokes holds the only work thread for a while.
+    const strokes = Array.from({ length: 4 }, (_, k) => ({ size: 0.02, points: Array.from({ length: 5000 }, (_, i) => ({ x: Math.cos(i + k) * i / 5000, y: Math.sin(i + k) * i / 5000 })) }));
+    const busy = json(engine, '/api/sketch-refine', { body: { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } } });
+    await sleep(300);
+    const plan = { model: 'google/gemini-2.5-flash', brief: { name: 'Poster', text: 'Make an A3 poster for the spring reading in two typefaces.' } };
+    const leaving = new AbortController();
+    const gone = api(engine, '/api/student/plan', { body: plan, signal: leaving.signal }).catch((err) => err.name);
+    await sleep(100);
+    leaving.abort();
+    assert.equal(await gone, 'AbortError');
+    assert.equal((await busy).status, 200);
+    provider.script({ text: JSON.stringify({ title: 'Poster', steps: [{ title: 'Set up the page' }] }) });
+    const stayed = await json(engine, '/api/student/plan', { body: plan });
+    assert.equal(provider.chatRequests().length, 1, 'only the caller who stayed reached the model');
+    assert.equal(stayed.status, 200);
+    assert.equal(stayed.body.plan.steps[0].title, 'Set up the page');
+  } finally { await close(); }
 });

@@ -71,11 +71,17 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
   return {
     // A job for one request: feed it the body's chunks as they arrive, then run the named task on
     // the whole body. call() reaches the state the task kept; drop() ends the job.
-    job(task) {
+    // signal: the request's; once it aborts, a run still waiting behind other work on the thread
+    // is skipped there (it answers an abort error) instead of worked through for nobody.
+    job(task, signal = null) {
       const thread = pickThread();
       const id = nextId++;
       thread.jobs += 1;
       let dropped = false;
+      // Read by the thread when the run's turn comes: messages wait in order, so a message sent
+      // after the run would arrive too late to stop it.
+      const given = new Int32Array(new SharedArrayBuffer(4));
+      signal?.addEventListener('abort', () => Atomics.store(given, 0, 1), { once: true });
       return {
         // A chunk that owns its memory (the HTTP parser copies each piece of a body out of the
         // socket's buffer) moves to the thread without a copy; one that shares it is copied, so
@@ -86,7 +92,7 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
           const bytes = owned ? chunk : new Uint8Array(chunk);
           thread.worker.postMessage({ type: 'chunk', id, bytes }, [bytes.buffer]);
         },
-        run: () => ask(thread, { type: 'run', id, task }),
+        run: () => ask(thread, { type: 'run', id, task, given }),
         call: (name, args) => ask(thread, { type: 'call', id, task, name, args }),
         // A streamed model request ({ url, headers, body, local }, as streamChatCompletion takes it)
         // sent from the thread, with the pictures it holds put back; the signal cancels it there.

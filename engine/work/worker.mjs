@@ -26,6 +26,10 @@ function handle(msg) {
   switch (msg.type) {
     case 'run': {
       const job = jobOf(msg.id);
+      if (Atomics.load(msg.given, 0)) {
+        jobs.delete(msg.id);
+        throw Object.assign(new Error('the request was given up before its turn'), { name: 'AbortError' });
+      }
       const body = parseJsonBody(Buffer.concat(job.chunks));
       job.chunks = [];
       const { result, keep } = TASKS[msg.task].run(body, job.held);
