@@ -211,11 +211,11 @@ function kernLookups(view: DataView): number[][] {
 }
 
 /**
- * Kerning between every ordered pair of the given glyphs, in font units: the sum over the kern
- * lookups of the first subtable in each that covers the pair. Only non-zero values are returned;
- * null when the font has no readable GPOS kerning.
+ * Kerning between every ordered pair of the given glyphs, keyed by the two letters, in font units
+ * times `scale`: the sum over the kern lookups of the first subtable in each that covers the pair.
+ * Only non-zero values are returned; null when the font has no readable GPOS kerning.
  */
-export function gposKerning(bytes: ArrayBuffer | Uint8Array, glyphs: ReadonlyMap<string, number>): Map<string, number> | null {
+export function gposKerning(bytes: ArrayBuffer | Uint8Array, glyphs: ReadonlyMap<string, number>, scale = 1): Record<string, number> | null {
   try {
     const u8 = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     const view = new DataView(u8.buffer, u8.byteOffset, u8.byteLength);
@@ -232,9 +232,9 @@ export function gposKerning(bytes: ArrayBuffer | Uint8Array, glyphs: ReadonlyMap
       rowTaken.fill(0);
       for (const at of subtables) addPairSubtable(view, at, { ids, sums, taken, rowTaken });
     }
-    const pairs = new Map<string, number>();
+    const pairs: Record<string, number> = {};
     for (let i = 0; i < n; i++)
-      for (let j = 0; j < n; j++) if (sums[i * n + j] !== 0) pairs.set(letters[i] + letters[j], sums[i * n + j]);
+      for (let j = 0; j < n; j++) if (sums[i * n + j] !== 0) pairs[letters[i] + letters[j]] = sums[i * n + j] * scale;
     return pairs;
   } catch {
     return null;

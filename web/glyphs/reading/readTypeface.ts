@@ -9,7 +9,7 @@ import { gposKerning } from './gposKern';
 import { licenceKind, reservedNames, type SourceLicence } from './licence';
 import { measureTypeface } from './measure';
 import { declaresSymbols, looksLikeLetters, namedAsOther } from './letterShapes';
-import { commandsToPolygons, polygonBounds, type FontPolygon, type PathCommand } from './scan';
+import { commandsBounds, commandsToPolygons, polygonBounds, type FontPolygon, type PathCommand } from './scan';
 
 export interface SourceLetter {
   outline: Contour[];
@@ -41,6 +41,16 @@ function glyphFor(font: Font, letter: string): Glyph | null {
   if (!glyph || glyph.index === 0) return null;
   const commands = glyph.path?.commands as PathCommand[] | undefined;
   return commands && commands.length ? glyph : null;
+}
+
+/** The bounds of fontPolygons(font, letter), without building them; null when absent or unreadable. */
+function fontBounds(font: Font, letter: string): ReturnType<typeof polygonBounds> {
+  try {
+    const glyph = glyphFor(font, letter);
+    return glyph ? commandsBounds(glyph.path.commands as PathCommand[], 16) : null;
+  } catch {
+    return null;
+  }
 }
 
 /** Font-unit polygons of a letter, 16 steps per curve; null when absent or unreadable. */
@@ -130,13 +140,18 @@ export function commandsToContours(commands: readonly PathCommand[], place: Plac
   for (const contour of contours)
     for (const node of contour) {
       if (!node.hin || !node.hout) continue;
-      const a = { x: node.x - node.hin.x, y: node.y - node.hin.y };
-      const b = { x: node.hout.x - node.x, y: node.hout.y - node.y };
-      const la = Math.hypot(a.x, a.y);
-      const lb = Math.hypot(b.x, b.y);
-      if (la === 0 || lb === 0) continue;
-      const sine = (a.x * b.y - a.y * b.x) / (la * lb);
-      node.smooth = Math.abs(sine) < 0.02 && a.x * b.x + a.y * b.y > 0;
+      const ax = node.x - node.hin.x;
+      const ay = node.y - node.hin.y;
+      const bx = node.hout.x - node.x;
+      const by = node.hout.y - node.y;
+      // Smooth: the handles point the same way and the sine between them is below 0.02.
+      if (!(ax * bx + ay * by > 0)) continue;
+      // Squared, the test needs no roots; only a node within a hair of the limit pays for the
+      // exact lengths, so every node is decided as the exact test decides it.
+      const cross = ax * by - ay * bx;
+      const limit = 0.0004 * (ax * ax + ay * ay) * (bx * bx + by * by);
+      if (cross * cross < limit * (1 - 1e-6)) node.smooth = true;
+      else if (cross * cross <= limit * (1 + 1e-6)) node.smooth = Math.abs(cross / (Math.hypot(ax, ay) * Math.hypot(bx, by))) < 0.02;
     }
   return contours;
 }
@@ -176,22 +191,32 @@ function contourArea(contour: Contour): number {
   return sum / 2;
 }
 
-function reverseContour(contour: Contour): Contour {
-  return [...contour].reverse().map((n) => ({ ...n, hin: n.hout, hout: n.hin }));
+/** Reverses a contour where it lies, each node's handles changing sides. */
+function reverseContour(contour: Contour): void {
+  contour.reverse();
+  for (const node of contour) {
+    const hin = node.hin;
+    node.hin = node.hout;
+    node.hout = hin;
+  }
 }
 
-/** Contours turned so that the largest one has a positive area. */
+/**
+ * Turns fresh contours, where they lie, so that the largest one has a positive area (TrueType
+ * outlines run the other way round from PostScript ones). Returns the same list.
+ */
 export function orientContours(contours: Contour[]): Contour[] {
   let largest = 0;
   for (const c of contours) {
     const a = contourArea(c);
     if (Math.abs(a) > Math.abs(largest)) largest = a;
   }
-  return largest < 0 ? contours.map(reverseContour) : contours;
+  if (largest < 0) for (const c of contours) reverseContour(c);
+  return contours;
 }
 
-/** The kern table's pairs between the given glyphs, in the order the letters are listed. */
-function legacyKerning(font: Font, glyphs: Map<string, number>): Map<string, number> {
+/** The kern table's pairs between the given glyphs, in the order the letters are listed, times `scale`. */
+function legacyKerning(font: Font, glyphs: Map<string, number>, scale: number): Record<string, number> {
   const table = (font as unknown as { kerningPairs?: Record<string, number> }).kerningPairs ?? {};
   const letters = [...glyphs.keys()];
   const n = letters.length;
@@ -211,8 +236,8 @@ function legacyKerning(font: Font, glyphs: Map<string, number>): Map<string, num
     if (!left || !right) continue;
     for (const i of left) for (const j of right) values.set(i * n + j, v);
   }
-  const pairs = new Map<string, number>();
-  for (const cell of [...values.keys()].sort((a, b) => a - b)) pairs.set(letters[Math.floor(cell / n)] + letters[cell % n], values.get(cell)!);
+  const pairs: Record<string, number> = {};
+  for (const cell of [...values.keys()].sort((a, b) => a - b)) pairs[letters[Math.floor(cell / n)] + letters[cell % n]] = values.get(cell)! * scale;
   return pairs;
 }
 
@@ -260,9 +285,12 @@ export function readTypeface(font: Font, family: string, letters: readonly strin
   const cap = positive(reading.capHeight) ? reading.capHeight : positive(os2?.sCapHeight) ? os2!.sCapHeight! : 0.7 * upm;
   const scale = 0.64 / cap;
   const xHeightFont = positive(reading.xHeight) ? reading.xHeight : positive(os2?.sxHeight) ? os2!.sxHeight! : 0.55 * cap;
+  // Only the tops of the ascenders are wanted: letters not already flattened for the measures are
+  // bounded without building their polygons.
   let ascenderFont = -Infinity;
   for (const l of ['b', 'd', 'h', 'k', 'l']) {
-    const box = polygonsOf(l) && polygonBounds(polygonsOf(l)!);
+    const cached = polygonCache.get(l);
+    const box = cached ? polygonBounds(cached) : cached === null ? null : fontBounds(font, l);
     if (box) ascenderFont = Math.max(ascenderFont, box.yMax);
   }
   if (!Number.isFinite(ascenderFont) || ascenderFont <= 0) ascenderFont = 1.05 * cap;
@@ -292,9 +320,7 @@ export function readTypeface(font: Font, family: string, letters: readonly strin
   }
   if (!Object.keys(out).length) throw new TypefaceReadError(`${family} has no letters the studio can read`);
 
-  const fontKern = (bytes && gposKerning(bytes, glyphIds)) || legacyKerning(font, glyphIds);
-  const kern: Record<string, number> = {};
-  for (const [pair, value] of fontKern) kern[pair] = value * scale;
+  const kern = (bytes && gposKerning(bytes, glyphIds, scale)) || legacyKerning(font, glyphIds, scale);
 
   return {
     family,

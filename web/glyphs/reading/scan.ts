@@ -22,33 +22,35 @@ export interface Run {
 export const runWidth = (run: Run | undefined | null): number => (run ? run.end - run.start : 0);
 export const runCentre = (run: Run): number => (run.start + run.end) / 2;
 
-/** Flattens path commands, `steps` straight pieces per curve. */
-export function commandsToPolygons(commands: readonly PathCommand[], steps = 16): FontPolygon[] {
-  const polygons: FontPolygon[] = [];
-  let current: FontPolygon = [];
-  let at: Vec = { x: 0, y: 0 };
-  const finish = () => {
-    if (current.length > 2) polygons.push(current);
-    current = [];
-  };
+/** Where flattened points go: each contour is begun, given its points, then ended. */
+interface PointSink {
+  point(x: number, y: number): void;
+  end(): void;
+}
+
+/** Flattens path commands into `sink`, `steps` straight pieces per curve. */
+function flatten(commands: readonly PathCommand[], steps: number, sink: PointSink): void {
+  let atX = 0;
+  let atY = 0;
   for (const c of commands) {
     if (c.type === 'M') {
-      finish();
-      at = { x: c.x, y: c.y };
-      current.push(at);
+      sink.end();
+      atX = c.x;
+      atY = c.y;
+      sink.point(atX, atY);
     } else if (c.type === 'L') {
-      at = { x: c.x, y: c.y };
-      current.push(at);
+      atX = c.x;
+      atY = c.y;
+      sink.point(atX, atY);
     } else if (c.type === 'Q') {
-      const p0 = at;
       for (let i = 1; i <= steps; i++) {
         const t = i / steps;
         const u = 1 - t;
-        current.push({ x: u * u * p0.x + 2 * u * t * c.x1 + t * t * c.x, y: u * u * p0.y + 2 * u * t * c.y1 + t * t * c.y });
+        sink.point(u * u * atX + 2 * u * t * c.x1 + t * t * c.x, u * u * atY + 2 * u * t * c.y1 + t * t * c.y);
       }
-      at = { x: c.x, y: c.y };
+      atX = c.x;
+      atY = c.y;
     } else if (c.type === 'C') {
-      const p0 = at;
       for (let i = 1; i <= steps; i++) {
         const t = i / steps;
         const u = 1 - t;
@@ -56,15 +58,67 @@ export function commandsToPolygons(commands: readonly PathCommand[], steps = 16)
         const b = 3 * u * u * t;
         const d = 3 * u * t * t;
         const e = t * t * t;
-        current.push({ x: a * p0.x + b * c.x1 + d * c.x2 + e * c.x, y: a * p0.y + b * c.y1 + d * c.y2 + e * c.y });
+        sink.point(a * atX + b * c.x1 + d * c.x2 + e * c.x, a * atY + b * c.y1 + d * c.y2 + e * c.y);
       }
-      at = { x: c.x, y: c.y };
+      atX = c.x;
+      atY = c.y;
     } else {
-      finish();
+      sink.end();
     }
   }
-  finish();
+  sink.end();
+}
+
+/** Flattens path commands, `steps` straight pieces per curve; contours of fewer than three points are dropped. */
+export function commandsToPolygons(commands: readonly PathCommand[], steps = 16): FontPolygon[] {
+  const polygons: FontPolygon[] = [];
+  let current: FontPolygon = [];
+  flatten(commands, steps, {
+    point: (x, y) => current.push({ x, y }),
+    end: () => {
+      if (current.length > 2) polygons.push(current);
+      current = [];
+    },
+  });
   return polygons;
+}
+
+/**
+ * The bounds of the polygons commandsToPolygons would make, without making them: for a letter
+ * whose height is all that is wanted.
+ */
+export function commandsBounds(commands: readonly PathCommand[], steps = 16): ReturnType<typeof polygonBounds> {
+  let xMin = Infinity;
+  let xMax = -Infinity;
+  let yMin = Infinity;
+  let yMax = -Infinity;
+  // The open contour's own bounds, counted only if it keeps three points or more.
+  let count = 0;
+  let cxMin = Infinity;
+  let cxMax = -Infinity;
+  let cyMin = Infinity;
+  let cyMax = -Infinity;
+  flatten(commands, steps, {
+    point: (x, y) => {
+      count++;
+      cxMin = Math.min(cxMin, x);
+      cxMax = Math.max(cxMax, x);
+      cyMin = Math.min(cyMin, y);
+      cyMax = Math.max(cyMax, y);
+    },
+    end: () => {
+      if (count > 2) {
+        xMin = Math.min(xMin, cxMin);
+        xMax = Math.max(xMax, cxMax);
+        yMin = Math.min(yMin, cyMin);
+        yMax = Math.max(yMax, cyMax);
+      }
+      count = 0;
+      cxMin = cyMin = Infinity;
+      cxMax = cyMax = -Infinity;
+    },
+  });
+  return Number.isFinite(xMin) ? { xMin, xMax, yMin, yMax } : null;
 }
 
 /**
