@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Font bytes to a registered FontFace in the real window, for a 0.7 MB, a 4 MB and a 16 MB face
-# (the last cut out of a collection): the shell's binary font route against `cat` of the same
-# bytes into /dev/null and against a fetch of the same bytes from the embedded assets in the same
-# window (the floor), with the former JSON-array path beside them; the web process's peak
-# resident size above its idle level for the route and the JSON path; and what the library scan's
+# (the last cut out of a collection): the face given its address (the page's picking) and the
+# shell's binary font route fetched into a buffer, against `cat` of the same bytes into /dev/null
+# and against a fetch of the same bytes from the embedded assets in the same window (the floor),
+# with the former JSON-array path beside them; the web process's peak resident size above its
+# idle level for each; and what the library scan's
 # JSON answer for 20,000 faces costs the page, read both ways and through the app's own rescan after
 # a face is added to a watched folder. On a private X server.
 set -euo pipefail

@@ -98,23 +98,24 @@ await rm(home, { recursive: true, force: true });
 
 const sampled = reports.filter((m) => m.kind === 'sample');
 console.log(`bytes → registered FontFace in the real window (median of ${runs}; ms)`);
-console.log(`${'face'.padEnd(30)} ${'MB'.padStart(6)} ${'cat'.padStart(7)} ${'floor'.padStart(7)} ${'route'.padStart(7)} ${'json'.padStart(8)}  route/floor  json/route`);
+console.log('  url: the face given its address (how the page picks); route: fetched into an ArrayBuffer');
+console.log(`${'face'.padEnd(30)} ${'MB'.padStart(6)} ${'cat'.padStart(7)} ${'floor'.padStart(7)} ${'url'.padStart(7)} ${'route'.padStart(7)} ${'json'.padStart(8)}  url/floor  route/floor  json/route`);
+const sizeOf = (c) => sampled.find((s) => s.face === c.label && s.route === 'route').size;
 for (const c of cases) {
   const ms = (route) => median(sampled.filter((s) => s.face === c.label && s.route === route).map((s) => s.ms));
-  const size = sampled.find((s) => s.face === c.label).size;
-  const [floor, route, json] = [ms('floor'), ms('route'), ms('json')];
-  console.log(`${c.label.padEnd(30)} ${(size / MiB).toFixed(1).padStart(6)} ${catMs(c.file).toFixed(1).padStart(7)} ${floor.toFixed(1).padStart(7)} ${route.toFixed(1).padStart(7)} ${json.toFixed(1).padStart(8)}  ${(route / floor).toFixed(2).padStart(11)}  ${(json / route).toFixed(1).padStart(10)}`);
+  const [floor, url, route, json] = [ms('floor'), ms('url'), ms('route'), ms('json')];
+  console.log(`${c.label.padEnd(30)} ${(sizeOf(c) / MiB).toFixed(1).padStart(6)} ${catMs(c.file).toFixed(1).padStart(7)} ${floor.toFixed(1).padStart(7)} ${url.toFixed(1).padStart(7)} ${route.toFixed(1).padStart(7)} ${json.toFixed(1).padStart(8)}  ${(url / floor).toFixed(2).padStart(9)}  ${(route / floor).toFixed(2).padStart(11)}  ${(json / route).toFixed(1).padStart(10)}`);
 }
 console.log('\npeak resident size of the web process above its level just before the load (first run of each)');
-console.log(`${'face'.padEnd(30)} ${'route'.padStart(16)} ${'json'.padStart(16)}`);
+console.log(`${'face'.padEnd(30)} ${'url'.padStart(16)} ${'route'.padStart(16)} ${'json'.padStart(16)}   goal: at most 3.0× the face's size`);
 for (const c of cases) {
   const first = (route) => sampled.find((s) => s.face === c.label && s.route === route && s.run === 0);
-  const size = first('route').size;
+  const size = sizeOf(c);
   const cell = (route) => {
     const bytes = peakAbove(samples, first(route));
     return `${(bytes / MiB).toFixed(1)} MB ${(bytes / size).toFixed(1)}×`.padStart(16);
   };
-  console.log(`${c.label.padEnd(30)} ${cell('route')} ${cell('json')}`);
+  console.log(`${c.label.padEnd(30)} ${cell('url')} ${cell('route')} ${cell('json')}`);
 }
 
 // ---- the library scan's answer at start-up --------------------------------------------------

@@ -1,6 +1,7 @@
-// Font bytes in the real window: faces picked from the library reach the page's loader as binary
-// bodies equal to what `load_font_bytes` answers (a whole file, or a face cut out of a
-// collection), and register; files that are not fonts are refused with the command's words.
+// Font bytes in the real window: faces picked from the library register from their address (the
+// font loader reads it; the page never fetches the bytes itself), which serves binary bodies equal
+// to what `load_font_bytes` answers (a whole file, or a face cut out of a collection); files that
+// are not fonts are refused with the command's words, and a token not this run's is refused.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -57,7 +58,7 @@ function commandBytesHash(id) {
   return { size: bytes.length, sha256: createHash('sha256').update(bytes).digest('hex') };
 }
 
-test('picked faces reach the page as binary, equal to the command bytes, and non-fonts are refused', async (t) => {
+test('picked faces register from their address, which serves the command bytes; non-fonts and other tokens are refused', async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'typestead-font-bytes-home-'));
   const fonts = join(home, '.local', 'share', 'fonts');
   mkdirSync(fonts, { recursive: true });
@@ -90,7 +91,7 @@ test('picked faces reach the page as binary, equal to the command bytes, and non
   for (const pick of picked) {
     assert.equal(pick.error, undefined, pick.error);
     assert.equal(pick.registered, true, `${pick.id} registered`);
-    assert.ok(pick.received, `${pick.id} came through the binary route`);
+    assert.equal(pick.fetchedByPage, false, `${pick.id} was read by the font loader, never into a buffer of the page's`);
     assert.equal(pick.received.status, 200);
     assert.match(pick.received.type, /^font\/(ttf|otf)$/);
     assert.deepEqual({ size: pick.received.size, sha256: pick.received.sha256 }, commandBytesHash(pick.id), pick.id);
@@ -102,6 +103,8 @@ test('picked faces reach the page as binary, equal to the command bytes, and non
   assert.deepEqual(refusals.folder, { status: 404, text: 'not a font file: /usr' });
   const refused = { status: 403, text: "refused: fonts are served only to the app's own page" };
   assert.deepEqual(refusals.unmarked, refused);
+  assert.deepEqual(refusals.otherToken, refused);
+  assert.deepEqual(refusals.passwdByAddress, { status: 404, text: 'not a font file: /etc/passwd' });
   assert.deepEqual(refusals.unmarkedScan, refused);
   assert.deepEqual(refusals.command, { ok: false, error: 'not a font file: /etc/passwd' });
   await shell.quit();

@@ -13,6 +13,14 @@ std::optional<std::string_view> font_path_part(std::string_view uri, std::string
   return rest.substr(0, rest.find_first_of("?#"));
 }
 
+// The escaped id: after the token's "/" when there is one (an escaped id holds no raw "/").
+std::optional<std::string_view> escaped_id_part(std::string_view uri, std::string_view scheme) {
+  auto part = font_path_part(uri, scheme);
+  if (!part) return std::nullopt;
+  const size_t slash = part->find('/');
+  return slash == std::string_view::npos ? *part : part->substr(slash + 1);
+}
+
 }  // namespace
 
 bool is_library_scan_uri(std::string_view uri, std::string_view scheme) {
@@ -25,7 +33,7 @@ bool is_library_scan_uri(std::string_view uri, std::string_view scheme) {
 bool is_font_uri(std::string_view uri, std::string_view scheme) { return font_path_part(uri, scheme).has_value(); }
 
 std::optional<std::string> font_id_for_uri(std::string_view uri, std::string_view scheme) {
-  const auto raw = font_path_part(uri, scheme);
+  const auto raw = escaped_id_part(uri, scheme);
   if (!raw || raw->empty()) return std::nullopt;
   std::string id;
   id.reserve(raw->size());
@@ -44,8 +52,19 @@ std::optional<std::string> font_id_for_uri(std::string_view uri, std::string_vie
   return id;
 }
 
+std::string_view font_address_token(std::string_view uri, std::string_view scheme) {
+  const auto part = font_path_part(uri, scheme);
+  if (!part) return {};
+  const size_t slash = part->find('/');
+  return slash == std::string_view::npos ? std::string_view{} : part->substr(0, slash);
+}
+
+std::string font_route_prefix(std::string_view token) {
+  return std::string(kFontRoutePrefix) + std::string(token) + "/";
+}
+
 std::optional<std::string> refuse_font_request(const FontRequest& request) {
-  if (!is_app_content(request.view_url, ContentMode::embedded) || !request.marked) {
+  if (!is_app_content(request.view_url, ContentMode::embedded) || !(request.marked || request.token_matches)) {
     return std::string("refused: fonts are served only to the app's own page");
   }
   if (request.method != "GET") return std::string("refused: fonts are only read, never sent");

@@ -34,6 +34,9 @@ TEST(FontRoute, DecodesTheIdTheLoaderEscaped) {
       {"typestead-ui://localhost/fonts/x.ttf", std::nullopt},
       {"typestead-ui://elsewhere/font/x.ttf", std::nullopt},
       {"https://localhost/font/x.ttf", std::nullopt},
+      // After a token: the id is what follows its "/".
+      {"typestead-ui://localhost/font/0f3a/%2Fusr%2Fx.ttf%230", "/usr/x.ttf#0"},
+      {"typestead-ui://localhost/font/0f3a/", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(font_id_for_uri(c.uri, kScheme), c.id) << c.uri;
@@ -43,6 +46,14 @@ TEST(FontRoute, DecodesTheIdTheLoaderEscaped) {
   }
   EXPECT_TRUE(is_font_uri("typestead-ui://localhost/font/bad%zz", kScheme)) << "answered as a font, never as an asset";
   EXPECT_FALSE(is_font_uri("typestead-ui://localhost/fonts/x.ttf", kScheme));
+}
+
+TEST(FontRoute, ReadsTheTokenBeforeTheId) {
+  EXPECT_EQ(font_address_token("typestead-ui://localhost/font/0f3a/%2Fx.ttf%230", kScheme), "0f3a");
+  EXPECT_EQ(font_address_token("typestead-ui://localhost/font/%2Fx.ttf%230", kScheme), "");
+  EXPECT_EQ(font_address_token("typestead-ui://localhost/font//%2Fx.ttf%230", kScheme), "");
+  EXPECT_EQ(font_address_token("typestead-ui://localhost/fonts/0f3a/x", kScheme), "");
+  EXPECT_EQ(font_route_prefix("0f3a"), "/font/0f3a/");
 }
 
 TEST(FontRoute, ServesOnlyTheLoaderOfTheAppsOwnPage) {
@@ -59,6 +70,8 @@ TEST(FontRoute, ServesOnlyTheLoaderOfTheAppsOwnPage) {
       {"development page", {"GET", "http://localhost:5175/", true}, refused},
       {"no page yet", {"GET", "", true}, refused},
       {"preflight", {"OPTIONS", "typestead-ui://localhost/", true}, "refused: fonts are only read, never sent"},
+      {"the page's own font load, naming the token", {"GET", "typestead-ui://localhost/", false, true}, std::nullopt},
+      {"the token from a view navigated elsewhere", {"GET", "https://example.com/", false, true}, refused},
   };
   for (const Case& c : cases) EXPECT_EQ(refuse_font_request(c.request), c.refusal) << c.label;
 }

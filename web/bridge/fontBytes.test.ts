@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fontAddress, loadNativeFontBlob, loadNativeFontBytes } from './fontBytes';
+import { fontAddress, loadNativeFontBlob, loadNativeFontBytes, nativeFaceSource } from './fontBytes';
 import type { Fetch } from './shellRoute';
 
 const sfnt = new Uint8Array([0, 1, 0, 0, 0, 12, 0x80, 0xff]);
@@ -75,5 +75,28 @@ describe('loadNativeFontBlob outside the app window', () => {
     await expect(loadNativeFontBlob('/etc/hostname#0', invoke, { servedByShell: false, fetch: vi.fn() })).rejects.toBe(
       'not a font file: /etc/hostname',
     );
+  });
+});
+
+describe('nativeFaceSource', () => {
+  const id = '/home/ada/Sans "Pro" (1).ttc#1';
+  const escaped = '%2Fhome%2Fada%2FSans%20%22Pro%22%20(1).ttc%231';
+  it.each<[string, boolean, () => Promise<unknown>, string | null]>([
+    ['the shell gives its prefix', true, async () => '/font/0f3a/', `url("/font/0f3a/${escaped}")`],
+    ['the shell has no such command', true, async () => Promise.reject('unknown command'), null],
+    ['the shell answers something else', true, async () => 'https://example.com/', null],
+    ['a page served from elsewhere', false, async () => '/font/0f3a/', null],
+  ])('%s', async (_label, servedByShell, answer, source) => {
+    const invoke = vi.fn(answer);
+    expect(await nativeFaceSource(id, invoke, { servedByShell, fetch: vi.fn() })).toBe(source);
+    if (!servedByShell) expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it('asks the shell once for every face', async () => {
+    const invoke = vi.fn(async () => '/font/0f3a/');
+    const route = { servedByShell: true, fetch: vi.fn<Fetch>() };
+    await Promise.all([nativeFaceSource('/a.ttf#0', invoke, route), nativeFaceSource('/b.ttf#0', invoke, route)]);
+    expect(invoke).toHaveBeenCalledTimes(1);
+    expect(invoke).toHaveBeenCalledWith('font_route_prefix');
   });
 });

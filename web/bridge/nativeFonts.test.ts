@@ -30,9 +30,10 @@ const snake = {
 };
 
 function withoutLoader(font: ReturnType<typeof mapNativeRecord>) {
-  const { loadBlob, loadBytes, ...rest } = font;
+  const { loadBlob, loadBytes, faceSource, ...rest } = font;
   expect(typeof loadBlob).toBe('function');
   expect(typeof loadBytes).toBe('function');
+  expect(typeof faceSource).toBe('function');
   return rest;
 }
 

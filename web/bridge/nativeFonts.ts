@@ -1,6 +1,6 @@
 // Wrappers of the native font commands. Loaded on first use, and only inside the shell.
 import type { FontAxis, FontSource, UiFont } from '../library/uiFont';
-import { loadNativeFontBlob, loadNativeFontBytes } from './fontBytes';
+import { loadNativeFontBlob, loadNativeFontBytes, nativeFaceSource } from './fontBytes';
 import { scanRecords } from './libraryScan';
 import type { ShellRoute } from './shellRoute';
 import { invoke as shellInvoke, shellBridge } from './shell';
@@ -38,6 +38,7 @@ export function mapNativeRecord(
     style: text(record.style) ?? '',
     loadBlob: () => loadNativeFontBlob(id, invoke, route),
     loadBytes: () => loadNativeFontBytes(id, invoke, route),
+    faceSource: () => nativeFaceSource(id, invoke, route),
   };
   const source = text(record.source);
   if (source && NATIVE_SOURCES.has(source)) font.source = source as FontSource;

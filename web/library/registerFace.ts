@@ -66,6 +66,15 @@ async function registerGoogle(font: UiFont): Promise<Registration> {
 
 async function loadBytesFace(font: UiFont): Promise<FontFace> {
   if (!font.loadBlob) throw new Error(`${font.family} has no font file to load.`);
+  // In the app the font loader reads the face's address itself, holding its bytes once.
+  const source = font.faceSource ? await font.faceSource() : null;
+  if (source) {
+    try {
+      return await new FontFace(font.id, source, faceDescriptors(font.axes)).load();
+    } catch {
+      // A failed font load names no cause; reading the bytes below fails with the shell's words.
+    }
+  }
   const bytes = font.loadBytes ? await font.loadBytes() : await (await font.loadBlob()).arrayBuffer();
   const face = new FontFace(font.id, bytes, faceDescriptors(font.axes));
   await face.load();

@@ -28,6 +28,11 @@ export interface UiFont {
   loadBlob?: () => Promise<Blob>;
   /** The same bytes without a Blob in between; native faces offer it so registering a large face holds it once less. */
   loadBytes?: () => Promise<ArrayBuffer>;
+  /**
+   * A FontFace source ('url("…")') from which the page's font loader reads the file itself, so
+   * registering never holds the bytes in a buffer of the page's; null when this page has none.
+   */
+  faceSource?: () => Promise<string | null>;
 }
 
 /** Tuning handed to the stage together with a picked face. */

@@ -1,6 +1,7 @@
 // Runs in the app's page: picks each face of CASES (filled in by the test) from the library the way
-// a user does, and reports what the page's loader received from the shell and whether the face
-// registered; then asks for files that are not fonts, and asks without the loader's mark.
+// a user does, and reports whether the face registered, whether the page fetched its bytes itself
+// (it should not: the font loader reads the face's address), and what that address serves; then
+// asks for files that are not fonts, without the loader's mark and with a token not this run's.
 (async () => {
   const CASES = __CASES__;
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
@@ -17,23 +18,26 @@
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
   const settle = (promise) => promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));
 
-  // What the page's own loader fetched, seen from outside it: the engine client already replaced
-  // the window's fetch, and the loader looks it up on each call.
-  const received = new Map();
+  // Font addresses the page fetched itself, seen from outside it: the engine client already
+  // replaced the window's fetch, and the loader looks it up on each call.
+  const fetched = new Set();
   const pageFetch = window.fetch;
-  window.fetch = async function (input, init) {
-    const response = await pageFetch.call(this, input, init);
+  window.fetch = function (input, init) {
     const url = typeof input === 'string' ? input : input.url;
-    if (url.startsWith('/font/')) {
-      const body = await response.clone().arrayBuffer();
-      received.set(decodeURIComponent(url.slice('/font/'.length)), {
-        status: response.status,
-        type: response.headers.get('Content-Type'),
-        size: body.byteLength,
-        sha256: hex(await crypto.subtle.digest('SHA-256', body)),
-      });
-    }
-    return response;
+    if (url.startsWith('/font/')) fetched.add(decodeURIComponent(url.slice(url.lastIndexOf('/') + 1)));
+    return pageFetch.call(this, input, init);
+  };
+  const prefix = await window.typesteadShell.invoke('font_route_prefix');
+  // What the face's address serves, as the font loader reads it (no header).
+  const served = async (id) => {
+    const response = await pageFetch(prefix + encodeURIComponent(id), { cache: 'no-store' });
+    const body = await response.arrayBuffer();
+    return {
+      status: response.status,
+      type: response.headers.get('Content-Type'),
+      size: body.byteLength,
+      sha256: hex(await crypto.subtle.digest('SHA-256', body)),
+    };
   };
 
   const field = () => document.querySelector('aside[aria-label="Library"] input[type="search"]');
@@ -62,7 +66,7 @@
       }
       row.querySelector('.font-row-pick').click();
       const loaded = await until(() => registered(pick.id), 60000);
-      report({ kind: 'picked', id: pick.id, registered: loaded, received: received.get(pick.id) ?? null });
+      report({ kind: 'picked', id: pick.id, registered: loaded, fetchedByPage: fetched.has(pick.id), received: await served(pick.id) });
     }
 
     const marked = { headers: { 'X-Typestead-Font': '1' } };
@@ -75,6 +79,8 @@
       passwd: await answer('/etc/passwd#0', marked),
       folder: await answer('/usr#0', marked),
       unmarked: await answer(CASES[0].id, {}),
+      passwdByAddress: await pageFetch(`${prefix}${encodeURIComponent('/etc/passwd#0')}`).then(async (r) => ({ status: r.status, text: await r.text() })),
+      otherToken: await pageFetch(`/font/${'0'.repeat(32)}/${encodeURIComponent(CASES[0].id)}`).then(async (r) => ({ status: r.status, text: await r.text() })),
       unmarkedScan: await pageFetch('/library-scan').then(async (r) => ({ status: r.status, text: await r.text() })),
       command: await settle(window.typesteadShell.invoke('load_font_bytes', { id: '/etc/passwd#0' })),
     });

@@ -121,23 +121,26 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) const {
     answer = {404, "Not Found", "text/plain; charset=utf-8", text_body("Not found")};
   }
   finish(request, std::move(answer), content_policy_);
+  if (served_ && asset) served_(asset->key);
 }
 
 // Fonts and the scan are read on a worker thread (a collection can be tens of megabytes, a
 // library thousands of files) and answered on the main thread, which WebKit requires. Both go
-// only to the app's own page, asking as the loader.
+// only to the app's own page, asking as the loader (or, for a font, naming this run's token).
 void AssetScheme::answer_from_files(WebKitURISchemeRequest* request) const {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* view_uri = view ? webkit_web_view_get_uri(view) : nullptr;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const std::string_view token = is_font_uri(uri, kAssetScheme) ? font_address_token(uri, kAssetScheme) : "";
   const FontRequest who{method ? method : "GET", view_uri ? view_uri : "",
-                        headers && soup_message_headers_get_one(headers, std::string(kFontRequestHeader).c_str())};
+                        headers && soup_message_headers_get_one(headers, std::string(kFontRequestHeader).c_str()),
+                        !font_token_.empty() && token == font_token_};
   if (auto refusal = refuse_font_request(who)) {
     finish(request, {403, "Forbidden", "text/plain; charset=utf-8", text_body(*refusal)}, content_policy_);
     return;
   }
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
   std::function<SchemeAnswer()> work = scan_answer;
   if (!is_library_scan_uri(uri, kAssetScheme)) {
     auto font_id = font_id_for_uri(uri, kAssetScheme);

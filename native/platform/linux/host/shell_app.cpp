@@ -3,6 +3,8 @@
 #include <glib-unix.h>
 #include <webkit/webkit.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -11,6 +13,8 @@
 #include "shell/bridge_scripts.h"
 #include "shell/content_policy.h"
 #include "shell/embedded_assets.h"
+#include "shell/font_route.h"
+#include "platform/entropy.h"
 #include "platform/linux/host/window_policy.h"
 #include "platform/app_paths.h"
 #include "shell/update/launch_watch.h"
@@ -26,12 +30,29 @@ struct UpdateFacility {
 struct RestartFacility {};
 
 const std::string kAppId(kBundleIdentifier);
+
+// 128 random bits as hex: an address part no page can guess.
+std::string new_font_token() {
+  std::array<std::uint8_t, 16> random{};
+  if (auto filled = platform::fill_random(random); !filled) {
+    std::fprintf(stderr, "[typestead] no font address token: %s\n", filled.error().c_str());
+    return {};
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (std::uint8_t byte : random) {
+    token.push_back(kHex[byte >> 4]);
+    token.push_back(kHex[byte & 15]);
+  }
+  return token;
+}
 // Where each file the page handed over was saved, or why it was not.
 constexpr std::string_view kDownloadEvent = "typestead:download";
 
 }  // namespace
 
-ShellApp::ShellApp(ContentMode mode, ShellHooks hooks) : mode_(mode), hooks_(std::move(hooks)) {}
+ShellApp::ShellApp(ContentMode mode, ShellHooks hooks)
+    : mode_(mode), hooks_(std::move(hooks)), font_token_(new_font_token()) {}
 
 ShellApp::~ShellApp() {
   if (app_) g_object_unref(app_);
@@ -66,7 +87,15 @@ int ShellApp::run(int argc, char** argv) {
           },
       .restart = [this] { return request_restart(); },
   };
-  bridge_ = std::make_unique<BridgeHost>(mode_, hooks_.commands, std::move(facilities));
+  // The font addresses' prefix is the window's to give; every other command goes to the table.
+  CommandRunner commands = [this](std::string_view name, std::string_view args_json) {
+    if (name == kFontRoutePrefixCommand) {
+      if (font_token_.empty()) return BridgeAnswer{false, json_string("font addresses are not available in this run")};
+      return BridgeAnswer{true, json_string(font_route_prefix(font_token_))};
+    }
+    return hooks_.commands(name, args_json);
+  };
+  bridge_ = std::make_unique<BridgeHost>(mode_, std::move(commands), std::move(facilities));
   g_signal_connect(app_, "startup", G_CALLBACK(&ShellApp::on_startup), this);
   g_signal_connect(app_, "shutdown", G_CALLBACK(&ShellApp::on_shutdown), this);
   return g_application_run(G_APPLICATION(app_), argc, argv);
@@ -77,12 +106,17 @@ void ShellApp::on_startup(GApplication*, gpointer self) {
   // Only the primary instance gets here. The scheme must exist before the first view loads.
   auto scripts = injected_start_up_scripts();
   shell->assets_ = std::make_unique<AssetScheme>(AssetStore(embedded_web_assets()),
-                                                 content_policy_with_scripts(scripts));
+                                                 content_policy_with_scripts(scripts), shell->font_token_);
+  if (shell->hooks_.mark) {
+    shell->assets_->on_served([mark = shell->hooks_.mark](std::string_view key) { mark("served " + std::string(key)); });
+  }
   shell->assets_->register_on(webkit_web_context_get_default());
   // A session logout or Ctrl-C quits in order, so the Exit path still stops the engine.
   g_unix_signal_add(SIGTERM, &ShellApp::on_quit_signal, shell);
   g_unix_signal_add(SIGINT, &ShellApp::on_quit_signal, shell);
   g_unix_signal_add(SIGHUP, &ShellApp::on_quit_signal, shell);
+  // The engine starts now, beside the window and its web process rather than after them.
+  if (shell->hooks_.start_services) shell->hooks_.start_services(shell->state_, *shell->bridge_);
 }
 
 gboolean ShellApp::on_quit_signal(gpointer self) {
@@ -172,7 +206,6 @@ void ShellApp::run_set_up_hook() {
         std::make_shared<update::UpdateService>(hooks_.update_settings, running, hooks_.bundle, std::move(emit))});
     state_.manage(RestartFacility{});
   }
-  if (hooks_.start_services) hooks_.start_services(state_, *bridge_);
 }
 
 std::expected<std::shared_ptr<update::UpdateService>, BridgeAnswer> ShellApp::updater() const {

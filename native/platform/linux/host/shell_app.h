@@ -76,6 +76,9 @@ class ShellApp {
   ShellHooks hooks_;
   StateRegistry state_;
   DeepLinkQueue deep_links_;
+  // Opens this run's font addresses to the page (see shell/font_route.h); empty when the system
+  // gave no randomness, and then the page reads fonts through its loader's header alone.
+  std::string font_token_;
   std::unique_ptr<AssetScheme> assets_;
   std::unique_ptr<BridgeHost> bridge_;
   GtkApplication* app_ = nullptr;
