@@ -11,7 +11,11 @@ test('Check my file reads a PDF in a real pdf.js worker from the app scheme', as
   const [result] = await shell.waitFor((m) => m.kind === 'file-check' || m.kind === 'error', 150000);
   assert.notEqual(result.kind, 'error', result.message);
   assert.equal(result.thread, 'worker');
-  assert.equal(result.verdict, 'met', JSON.stringify(result.checks));
+  // Every pass ran: the page is right, it holds no picture, and its Helvetica is not inside the file.
+  assert.deepEqual(Object.fromEntries(result.checks), {
+    'file-type': 'met', 'file-name': 'met', 'pdf-pages': 'met', 'pdf-page-size': 'met', 'file-size': 'met', 'pdf-fonts': 'not_met', 'pdf-images': 'met',
+  });
+  assert.equal(result.verdict, 'not_met');
   assert.match(result.summary, /^PDF · 1 page · 11 x 17 in/);
   await shell.quit();
 });

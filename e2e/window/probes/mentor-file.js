@@ -1,5 +1,5 @@
 // Runs in the app's page: opens the first TY 110 lesson in the mentor, hands Check my file a PDF
-// made here, and reports the verdict and where pdf.js read it (its worker, or the page's thread).
+// made here, and reports the final verdict and where pdf.js read it (its worker, or the page's thread).
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -48,6 +48,8 @@
     input.files = files.files;
     input.dispatchEvent(new Event('change', { bubbles: true }));
     const result = await until(() => mentor.querySelector('[data-testid="file-report"]'), 90000);
+    // The report is refined pass by pass: it is final once the reading is over.
+    await until(() => !mentor.querySelector('section[aria-label="Check my file"] [role="status"]'), 90000);
     report({
       kind: 'file-check',
       verdict: result.dataset.verdict,
