@@ -230,17 +230,18 @@ test('a work thread that runs out of memory costs only its own request', async (
 test('a caller that leaves while its work waits behind other work costs no model request, and the thread goes on', async () => {
   const { provider, engine, close } = await startKeyedEngine({ workThreads: 1 });
   try {
-    // A refinement of long strokes holds the only work thread for a while.
+    // Two refinements of long strokes hold the only work thread for far longer than the plan's
+    // caller stays (each takes a few hundred milliseconds of a fast processor).
     const strokes = Array.from({ length: 4 }, (_, k) => ({ size: 0.02, points: Array.from({ length: 5000 }, (_, i) => ({ x: Math.cos(i + k) * i / 5000, y: Math.sin(i + k) * i / 5000 })) }));
-    const busy = json(engine, '/api/sketch-refine', { body: { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } } });
-    await sleep(300);
+    const busy = [1, 2].map(() => json(engine, '/api/sketch-refine', { body: { letter: 'a', strokes, canvasSize: { w: 1, h: 1 } } }));
+    await sleep(150);
     const plan = { model: 'google/gemini-2.5-flash', brief: { name: 'Poster', text: 'Make an A3 poster for the spring reading in two typefaces.' } };
     const leaving = new AbortController();
     const gone = api(engine, '/api/student/plan', { body: plan, signal: leaving.signal }).catch((err) => err.name);
-    await sleep(100);
+    await sleep(50);
     leaving.abort();
     assert.equal(await gone, 'AbortError');
-    assert.equal((await busy).status, 200);
+    for (const r of await Promise.all(busy)) assert.equal(r.status, 200);
     provider.script({ text: JSON.stringify({ title: 'Poster', steps: [{ title: 'Set up the page' }] }) });
     const stayed = await json(engine, '/api/student/plan', { body: plan });
     assert.equal(provider.chatRequests().length, 1, 'only the caller who stayed reached the model');
