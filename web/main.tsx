@@ -1,5 +1,5 @@
 // The page's entry: route "/api" to the engine first, send the first engine request, then render the
-// frame inside the crash boundary.
+// frame inside the crash boundary; surfaces loaded on demand wait for the first paint.
 import './bridge/installEngine';
 import { IN_SHELL } from './bridge/shell';
 import { requestCatalogueEarly } from './ai/earlyCatalogue';
@@ -21,10 +21,14 @@ import './styles.css';
 import './app/mountSurfaces';
 import { AppFrame } from './app/AppFrame';
 import { CrashBoundary } from './app/CrashBoundary';
+import { holdUntilFirstPaint } from './app/firstPaint';
 
-// In the app the engine is local: its first answer can be on its way while the page renders.
-if (IN_SHELL) requestCatalogueEarly();
+// In the app the engine is local: its first answer can be on its way while the page renders, and
+// surfaces not on screen at start load their code after it, once the frame has been painted.
+holdUntilFirstPaint({ first: IN_SHELL ? requestCatalogueEarly() : undefined });
 
+// Milestone read by the start-up benchmark: the modules have run, the frame starts rendering.
+performance.mark('typestead:frame-rendering');
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <CrashBoundary>

@@ -1,6 +1,7 @@
 // The floor of the start-up benchmark: a bare GTK 4 window holding a WebKit view that shows a
 // one-line page from the shell's own custom scheme, nothing else. Prints the wall-clock times
-// (milliseconds since the epoch) of GTK being ready and of the page's first render, then quits.
+// (milliseconds since the epoch) of GTK being ready, of the page being committed and of its first
+// render, then quits.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -31,6 +32,12 @@ void on_rendered(WebKitUserContentManager*, JSCValue* value, gpointer app) {
   g_application_quit(G_APPLICATION(app));
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  std::printf("committed %lld\n", static_cast<long long>(now_ms()));
+  std::fflush(stdout);
+}
+
 void on_activate(GtkApplication* app, gpointer) {
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "typestead-ui", serve, nullptr, nullptr);
@@ -41,6 +48,7 @@ void on_activate(GtkApplication* app, gpointer) {
   webkit_user_content_manager_register_script_message_handler(content, "floor", nullptr);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
   g_object_unref(content);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   GtkWidget* window = gtk_application_window_new(app);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   gtk_window_set_child(GTK_WINDOW(window), view);

@@ -13,9 +13,30 @@
     if (url.startsWith('/api/')) answer.then(() => { appAnswer ??= Date.now(); }, () => {});
     return answer;
   };
+  // The frame's commit, seen as it happens (the probe runs once the document is parsed, before the
+  // page's module scripts).
+  let frameAt = null;
+  const root = document.getElementById('root');
+  if (root?.firstElementChild) frameAt = Date.now();
+  else if (root) new MutationObserver((_, observer) => { frameAt ??= Date.now(); observer.disconnect(); }).observe(root, { childList: true });
+  let fontsReady = null;
+  document.fonts.ready.then(() => { fontsReady = Date.now(); });
   while (!document.getElementById('root')?.firstElementChild) await new Promise((r) => setTimeout(r, 5));
+  frameAt ??= Date.now();
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const rendered = Date.now();
+  // The page's own milestones on the same clock: its document arriving, the end of its scripts'
+  // execution (DOMContentLoaded waits for module scripts), the frame in the document.
+  const at = (t) => (t > 0 ? Math.round(performance.timeOrigin + t) : null);
+  const navigation = performance.getEntriesByType('navigation')[0];
+  const pageMarks = {
+    'html-arrived': navigation ? at(navigation.responseEnd) : null,
+    'modules-running': at(performance.getEntriesByName('typestead:modules-running')[0]?.startTime ?? 0),
+    'frame-rendering': at(performance.getEntriesByName('typestead:frame-rendering')[0]?.startTime ?? 0),
+    'scripts-run': navigation ? at(navigation.domContentLoadedEventStart) : null,
+    'frame-in-document': frameAt,
+    'first-paint': at(performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint')?.startTime ?? 0),
+  };
   let last = performance.now();
   let stall = 0;
   const watch = setInterval(() => {
@@ -26,11 +47,13 @@
   const shell = window.typesteadShell;
   const port = await shell.invoke('engine_port');
   const token = await shell.invoke('engine_token');
+  pageMarks['engine-address-known'] = Date.now();
   const status = await fetch(`http://127.0.0.1:${port}/api/health`, { headers: { 'x-typestead-token': token } })
     .then((response) => response.status, () => 0);
   const health = Date.now();
   clearInterval(watch);
   stall = Math.max(stall, performance.now() - last);
   for (let waited = 0; appAnswer === null && waited < 5000; waited += 10) await new Promise((r) => setTimeout(r, 10));
-  report({ kind: 'started', rendered, health, status, stall: Math.round(stall), appAnswer });
+  pageMarks['fonts-ready'] = fontsReady;
+  report({ kind: 'started', rendered, health, status, stall: Math.round(stall), appAnswer, pageMarks });
 })();

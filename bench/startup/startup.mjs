@@ -76,6 +76,12 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
         const helpers = (await descendants(child.pid)).filter((pid) => /WebKit/.test(commandOf(pid)));
         const helperKiB = helpers.reduce((sum, pid) => sum + residentKiB(pid), 0);
         const marks = Object.fromEntries(lines.filter((m) => m.kind === 'mark').map((m) => [m.mark, m.at - started]));
+        for (const [name, at] of Object.entries(message.pageMarks ?? {})) if (at !== null) marks[name] = at - started;
+        // When the shell answered the entry's script and stylesheet (its scheme's own milestones).
+        for (const m of lines.filter((l) => l.kind === 'mark' && l.mark.startsWith('served '))) {
+          const kind = /index-[^/]*\.js$/.test(m.mark) ? 'script-served' : /index-[^/]*\.css$/.test(m.mark) ? 'stylesheet-served' : null;
+          if (kind) marks[kind] ??= m.at - started;
+        }
         return { render: message.rendered - started, health: message.health - started, stall: message.stall,
           appAnswer: message.appAnswer === null ? null : message.appAnswer - started, marks,
           shellKiB: residentKiB(child.pid), helperKiB };
@@ -123,7 +129,7 @@ async function bareOnce() {
   const code = await new Promise((resolve) => run.once('exit', resolve));
   const at = (name) => Number((output.match(new RegExp(`^${name} (\\d+)$`, 'm')) || [])[1]);
   if (code !== 0 || !at('rendered')) throw new Error(`the bare window did not render (exit ${code}): ${output}`);
-  return { gtk: at('gtk-init') - started, render: at('rendered') - started };
+  return { gtk: at('gtk-init') - started, committed: at('committed') - started, render: at('rendered') - started };
 }
 
 const shell = [];
@@ -158,9 +164,19 @@ const stages = [
   ['process start (main entered)', mark('main'), null],
   ['GTK initialised', mark('gtk-init'), median(bare.map((r) => r.gtk))],
   ['window created, page requested', mark('window'), null],
-  ['web process up, page committed', mark('load-committed'), null],
+  ['web process up, page committed', mark('load-committed'), median(bare.map((r) => r.committed))],
+  ['  the page\'s document arrived', mark('html-arrived'), null],
+  ['  its stylesheet served', mark('stylesheet-served'), null],
+  ['  its script served', mark('script-served'), null],
+  ['  its modules start running (script compiled)', mark('modules-running'), null],
+  ['  the frame starts rendering (modules ran)', mark('frame-rendering'), null],
+  ['  its scripts have run (DOMContentLoaded)', mark('scripts-run'), null],
+  ['  the frame is in the document', mark('frame-in-document'), null],
+  ['  first contentful paint', mark('first-paint'), null],
   ['page loaded', mark('load-finished'), null],
   ['first render', shellRender, bareRender],
+  ['  the page\'s fonts loaded', mark('fonts-ready'), null],
+  ['  the probe knows the engine\'s address', mark('engine-address-known'), null],
   ['engine spawn started', mark('engine-start'), null],
   ['engine healthy', mark('engine-settled'), engineHealth],
 ];

@@ -17,13 +17,17 @@ export function requestCatalogue(fetchFn: Fetch): Promise<Response> {
   return fetchFn(CATALOGUE_PATH, { signal: AbortSignal.timeout(TIMEOUT_MS) });
 }
 
-/** Sends the catalogue request now, once; the first load through the same fetch takes its answer. */
-export function requestCatalogueEarly(fetchFn: Fetch = fetch, now: number = Date.now()): void {
-  if (early) return;
+/**
+ * Sends the catalogue request now, once; the first load through the same fetch takes its answer.
+ * Answers when the request settles (either way), for start-up work that should come after it.
+ */
+export function requestCatalogueEarly(fetchFn: Fetch = fetch, now: number = Date.now()): Promise<void> {
+  if (early) return early.answer.then(() => {}, () => {});
   const answer = requestCatalogue(fetchFn);
   // A failure is met by the load that takes the answer, if any does.
-  answer.catch(() => {});
+  const settled = answer.then(() => {}, () => {});
   early = { fetchFn, at: now, answer };
+  return settled;
 }
 
 /**

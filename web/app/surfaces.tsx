@@ -3,6 +3,7 @@
 // says the surface is not part of this build.
 import { lazy, Suspense, useSyncExternalStore, type ComponentType, type LazyExoticComponent } from 'react';
 import type { TuningHints, UiFont } from '../library/uiFont';
+import { hasPainted, subscribeFirstPaint } from './firstPaint';
 
 export interface Recommendation {
   font: UiFont;
@@ -53,13 +54,21 @@ export type SlotName = keyof SurfaceSlots;
 type Registered<K extends SlotName> = ComponentType<SurfaceSlots[K]> | LazyExoticComponent<ComponentType<SurfaceSlots[K]>>;
 
 const registry = new Map<SlotName, Registered<SlotName>>();
+/** Surfaces whose code is fetched when their slot first renders. */
+const loadedOnDemand = new Set<SlotName>();
 const listeners = new Set<() => void>();
 let version = 0;
 
-export function registerSurface<K extends SlotName>(name: K, component: ComponentType<SurfaceSlots[K]>): void {
-  registry.set(name, component as Registered<SlotName>);
+function register(name: SlotName, component: Registered<SlotName>, onDemand: boolean): void {
+  registry.set(name, component);
+  if (onDemand) loadedOnDemand.add(name);
+  else loadedOnDemand.delete(name);
   version++;
   listeners.forEach((l) => l());
+}
+
+export function registerSurface<K extends SlotName>(name: K, component: ComponentType<SurfaceSlots[K]>): void {
+  register(name, component as Registered<SlotName>, false);
 }
 
 /** For surfaces loaded on demand: the module is fetched the first time the slot renders. */
@@ -67,11 +76,12 @@ export function registerLazySurface<K extends SlotName>(
   name: K,
   load: () => Promise<{ default: ComponentType<SurfaceSlots[K]> }>,
 ): void {
-  registerSurface(name, lazy(load) as unknown as ComponentType<SurfaceSlots[K]>);
+  register(name, lazy(load) as unknown as Registered<SlotName>, true);
 }
 
 export function unregisterSurface(name: SlotName): void {
   registry.delete(name);
+  loadedOnDemand.delete(name);
   version++;
   listeners.forEach((l) => l());
 }
@@ -128,11 +138,14 @@ function Placeholder({ name, onClose }: { name: SlotName; onClose?: () => void }
 
 export function Slot<K extends SlotName>({ name, ...props }: { name: K } & SurfaceSlots[K]) {
   useSyncExternalStore(subscribe, () => version, () => version);
+  const painted = useSyncExternalStore(subscribeFirstPaint, hasPainted, hasPainted);
   const Component = registry.get(name) as ComponentType<SurfaceSlots[K]> | undefined;
   if (!Component) {
     if (SILENT_SLOTS.has(name)) return null;
     return <Placeholder name={name} onClose={(props as Partial<OverlayProps>).onClose} />;
   }
+  // Code fetched on demand waits for the frame's first paint, as its loading would have.
+  if (loadedOnDemand.has(name) && !painted) return null;
   return (
     <Suspense fallback={null}>
       <Component {...(props as unknown as SurfaceSlots[K])} />

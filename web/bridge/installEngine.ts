@@ -2,4 +2,8 @@
 import { installEngineClient } from './engineClient';
 import { IN_SHELL, invoke } from './shell';
 
+// Milestone read by the start-up benchmark: the first of the page's modules runs, so the entry's
+// script has been read and compiled.
+performance.mark('typestead:modules-running');
+
 if (IN_SHELL) void installEngineClient(window, invoke);
