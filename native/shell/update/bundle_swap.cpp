@@ -29,6 +29,18 @@ int exchange(const fs::path& a, const fs::path& b) {
   return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
 }
 
+// Writes the file system holding `folder` to disk: one call for the whole tree, its folders and
+// their entries, rather than one sync per file.
+int sync_tree(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int synced = ::syncfs(fd);
+  const int code = errno;
+  ::close(fd);
+  errno = code;
+  return synced;
+}
+
 }  // namespace
 
 std::string file_system_failure(std::string_view what, int code) {
@@ -52,6 +64,9 @@ std::expected<void, std::string> swap_in_bundle(const fs::path& fresh, const fs:
   const fs::path previous = previous_bundle_of(bundle);
   const std::string cannot = "the installed bundle at " + bundle.string() + " could not be replaced";
 
+  if (const int code = run_step(fault, "sync", [&] { return sync_tree(fresh); })) {
+    return std::unexpected(file_system_failure("the update could not be saved", code));
+  }
   // An earlier update's previous bundle makes room for this one's.
   if (const int code = run_step(fault, "clear-previous", [&] {
         std::error_code ec;

@@ -17,13 +17,14 @@
 namespace typestead::update {
 
 // For tests: answers an errno to make the named step fail as if the system had refused it, or 0.
-// Steps: "clear-previous", "exchange", "keep-previous", "move-old", "move-new".
+// Steps: "sync", "clear-previous", "exchange", "keep-previous", "move-old", "move-new".
 using StepFault = std::function<int(std::string_view step)>;
 
 std::filesystem::path previous_bundle_of(const std::filesystem::path& bundle);
 
-// Puts `fresh` where `bundle` is and the old bundle at previous_bundle_of(bundle). On failure the
-// bundle folder is as it was.
+// Puts `fresh` where `bundle` is and the old bundle at previous_bundle_of(bundle). `fresh` is
+// written to disk first, so a power cut after the swap cannot leave a bundle of empty files. On
+// failure the bundle folder is as it was.
 std::expected<void, std::string> swap_in_bundle(const std::filesystem::path& fresh, const std::filesystem::path& bundle,
                                                 const StepFault& fault = {});
 

@@ -127,11 +127,12 @@ std::expected<Version, std::string> Updater::install_in(const fs::path& work, co
   auto fetched = fetch_stream(offer.offer.url, offer.offer.size, settings_.fetch, cancel, handlers);
   pacer.flush();
   if (!fetched) return std::unexpected(fetched.error());
-  if (::fsync(file.fd) != 0 || ::close(file.fd) != 0) {
-    file.fd = -1;
-    return std::unexpected(file_system_failure("the update could not be saved", errno));
-  }
+  // The archive is not synced: it was hashed as it arrived, so verifying never reads it back, and a
+  // crash leaves it in the work folder that the next start removes. Only the unpacked tree is made
+  // durable, by the swap.
+  const int closed = ::close(file.fd);
   file.fd = -1;
+  if (closed != 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
 
   // 2. The file against the very signature the check believed.
   auto comment = verify_digest(*key, offer.signature, digest.finish());
@@ -148,6 +149,7 @@ std::expected<Version, std::string> Updater::install_in(const fs::path& work, co
     return std::unexpected("the update archive's manifest names version " + to_string(*version) +
                            ", not the version " + to_string(offer.version) + " its signature covers.");
   }
+  // Removed before the swap syncs the tree, so the archive's pages are dropped rather than written.
   std::error_code ec;
   fs::remove(archive, ec);
   if (g_cancellable_is_cancelled(cancel)) return std::unexpected("the update was stopped.");

@@ -58,8 +58,8 @@ TEST_F(BundleSwapTest, AFaultAtEachStepLeavesTheBundleUnchanged) {
     const char* step;
     bool with_exchange;
   };
-  for (const Case c : {Case{"clear-previous", true}, Case{"exchange", true}, Case{"keep-previous", true},
-                       Case{"move-old", false}, Case{"move-new", false}}) {
+  for (const Case c : {Case{"sync", true}, Case{"clear-previous", true}, Case{"exchange", true},
+                       Case{"keep-previous", true}, Case{"move-old", false}, Case{"move-new", false}}) {
     SCOPED_TRACE(c.step);
     testing_support::TempDir folder;
     const fs::path bundle = folder / "Typestead Student";
