@@ -10,8 +10,10 @@
 //                settings in the same face; then the pause until the markers are measured on the
 //                new instance (less the stage's deliberate 300 ms wait) against the bare instancer
 //   fonts list   scrolling 5,000 of 20,000 rows, each set in its own face (a few dozen real files
-//                under 20,000 ids), against the same rows in one face; heap after 5,000 rows
-//                against after 50
+//                under 20,000 ids), against the same rows in one face (no file to load, and a
+//                style rule setting every row in the stand-in face, so the reference pays neither
+//                for faces nor for looking names up); two rounds, the two runs alternating; heap
+//                after 5,000 rows against after 50
 //
 // `node bench/stage.mjs images analysis` runs only the named parts.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -75,10 +77,11 @@ function rowFiles() {
   return files;
 }
 
-async function openApp(context, url, setup, viewport = { width: 1280, height: 900 }) {
+async function openApp(context, url, setup, viewport = { width: 1280, height: 900 }, ...scripts) {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   await page.addInitScript(installFakeShell, setup);
+  for (const script of scripts) await page.addInitScript(script);
   await page.addInitScript(installFrameClock);
   await page.goto(`${url}/#/color`);
   const listed = FACES + (setup.records?.length ?? 0);
@@ -251,32 +254,50 @@ async function benchSlider(context, appUrl, benchUrl) {
   await page.close();
 }
 
+/** Installed in every list page: counts the faces the page makes, to show what a scroll loaded. */
+function countFaces() {
+  const Made = window.FontFace;
+  window.__facesMade = 0;
+  window.FontFace = function FontFace(...args) {
+    window.__facesMade++;
+    return new Made(...args);
+  };
+  window.FontFace.prototype = Made.prototype;
+}
+
 async function benchFontsList(context, appUrl) {
-  const results = {};
-  for (const [name, files] of [
-    ['own faces', rowFiles()],
-    ['one face', {}],
-  ]) {
-    // Bytes arrive as one binary body, as from the window's font route, not as an array of numbers.
-    const setup = { enginePort: null, token: '', syntheticFaces: FACES, files, binaryBytes: true, launchLinks: [] };
-    const page = await openApp(context, appUrl, setup, { width: 1280, height: 1400 });
-    await page.keyboard.press('/');
-    await page.locator('.font-row').first().waitFor();
-    const early = await page.evaluate(scrollRows, { rows: 50, dwellMs: 150 });
-    const heap50 = await heapUsed(page);
-    const run = await page.evaluate(scrollRows, { rows: 5000, dwellMs: 150 });
-    const heap5000 = await heapUsed(page);
-    results[name] = { gaps: [...early.gaps, ...run.gaps], heap50, heap5000, fonts: run.fonts, shown: run.shown };
-    await page.close();
+  const runs = { 'own faces': [], 'one face': [] };
+  for (let round = 0; round < 2; round++) {
+    for (const name of round % 2 ? ['one face', 'own faces'] : ['own faces', 'one face']) {
+      const own = name === 'own faces';
+      // Bytes arrive as one binary body, as from the window's font route, not as an array of numbers.
+      const setup = { enginePort: null, token: '', syntheticFaces: FACES, files: own ? rowFiles() : {}, binaryBytes: true, launchLinks: [] };
+      const app = await openApp(context, appUrl, setup, { width: 1280, height: 1400 }, countFaces);
+      if (!own) await app.addStyleTag({ content: '.font-row-family { font-family: serif !important; }' });
+      await app.keyboard.press('/');
+      await app.locator('.font-row').first().waitFor();
+      const early = await app.evaluate(scrollRows, { rows: 50, dwellMs: 150 });
+      const heap50 = await heapUsed(app);
+      const run = await app.evaluate(scrollRows, { rows: 5000, dwellMs: 150 });
+      const heap5000 = await heapUsed(app);
+      const made = await app.evaluate(() => window.__facesMade);
+      runs[name].push({ gaps: [...early.gaps, ...run.gaps], heap50, heap5000, fonts: run.fonts, shown: run.shown, made });
+      await app.close();
+    }
   }
-  const own = results['own faces'];
-  const one = results['one face'];
+  const pool = (rs) => ({ ...rs.at(-1), gaps: rs.flatMap((r) => r.gaps), made: rs.map((r) => r.made).join(', ') });
+  const own = pool(runs['own faces']);
+  const one = pool(runs['one face']);
   const longShare = (r) => r.gaps.filter((g) => g > 25).length / r.gaps.length;
-  header(`fonts list, ${FACES.toLocaleString('en-US')} rows, scrolled a screen every 150 ms to row 5,000`, `the same rows in one face`);
+  header(`fonts list, ${FACES.toLocaleString('en-US')} rows, scrolled a screen every 150 ms to row 5,000, 2 rounds`, `the same rows in one face`);
   line('frames over 25 ms', `${(100 * longShare(own)).toFixed(1)} %`, `${(100 * longShare(one)).toFixed(1)} %`, longShare(own) / longShare(one), 1.2);
+  for (const [i, [o, r]] of runs['own faces'].map((o, i) => [o, runs['one face'][i]]).entries()) {
+    line(`  round ${i + 1}`, `${(100 * longShare(o)).toFixed(1)} %`, `${(100 * longShare(r)).toFixed(1)} %`, longShare(o) / longShare(r));
+  }
   line('frame time, p95', ms(p95(own.gaps)), ms(p95(one.gaps)), p95(own.gaps) / p95(one.gaps));
   line('JS heap after 5,000 rows / after 50', mb(own.heap5000), mb(own.heap50), own.heap5000 / own.heap50);
   line('  the same in one face', mb(one.heap5000), mb(one.heap50), one.heap5000 / one.heap50);
+  console.log(`  faces loaded while scrolling past ${own.shown.toLocaleString('en-US')} rows: ${own.made} (rows gone from view before their turn load nothing)`);
   console.log(`  faces in the page's font set after 5,000 rows: ${own.fonts} in own faces, ${one.fonts} in one face (row files: ${ROW_FILES.length})`);
 }
 

@@ -35,7 +35,7 @@ export const inter = record(INTER, 'Inter', 'Inter-Regular', [
 export const noto = record(NOTO_SERIF, 'Noto Serif', 'NotoSerif-Regular');
 export const broken = record('/gone/Broken.ttf', 'Brokenface Zz', 'Brokenface-Regular');
 
-export async function openStage(t, { permissions = [] } = {}) {
+export async function openStage(t, { permissions = [], initScripts = [] } = {}) {
   const chromium = await launchChromium();
   t.after(() => chromium.close());
   await chromium.context.grantPermissions(permissions, { origin: BASE });
@@ -57,6 +57,7 @@ export async function openStage(t, { permissions = [] } = {}) {
     files: { [inter.id]: `/e2e-files${INTER}`, [noto.id]: `/e2e-files${NOTO_SERIF}` },
     launchLinks: [],
   });
+  for (const script of initScripts) await page.addInitScript(script);
   await page.goto(`${BASE}/#/color`);
   await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
   await page.getByTestId('status-line').filter({ hasText: 'native scan' }).waitFor();

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFaceLru, holdFace } from './faceLru';
 import { favorites } from './favorites';
 import { FontRow, FontsList } from './FontsList';
+import { registerRowFace } from './rowFaces';
 import { library } from './store';
 import type { UiFont } from './uiFont';
 
@@ -20,13 +21,23 @@ afterEach(() => {
 });
 
 describe('a row of the fonts list', () => {
-  it('shows its padded position, the family in its own face, the style and the catalogue mark', () => {
+  it('shows its padded position, the family at 26 px, the style and the catalogue mark', () => {
     render(<FontRow font={flex} position={7} favorite={false} picked={false} onPick={() => {}} />);
     expect(screen.getByText('007')).toBeTruthy();
     const family = screen.getByText('Fixture Flex', { selector: '.font-row-family' });
-    expect(family.style.fontFamily).toContain('"Fixture Flex"');
     expect(family.style.fontSize).toBe('26px');
     expect(screen.getByText('· google').className).toContain('coral');
+  });
+
+  it('sets the family in the stand-in face until its own face has settled, then in its CSS family', async () => {
+    vi.useFakeTimers();
+    // No file behind it: the face fails at once, and the row names the family the system may know.
+    const gone: UiFont = { ...chewy, id: '/gone/Chewy.ttf#0' };
+    render(<FontRow font={gone} position={1} favorite={false} picked={false} onPick={() => {}} />);
+    const family = screen.getByText('Chewy', { selector: '.font-row-family' });
+    expect(family.style.fontFamily).toBe('serif');
+    await act(async () => vi.advanceTimersByTime(100));
+    expect(family.style.fontFamily).toBe('"/gone/Chewy.ttf#0", "Chewy", serif');
   });
 
   it('toggles the favourite without picking the row; the star says what a click does', () => {
@@ -61,6 +72,40 @@ describe('a row of the fonts list', () => {
     second.unmount();
     await act(async () => vi.advanceTimersByTime(200));
     expect(loads).toEqual(['/a.ttf#0']);
+  });
+});
+
+describe('row faces', () => {
+  it('load two at a time, the row seen last first; a row gone from view by its turn loads nothing', async () => {
+    const started: string[] = [];
+    const finish = new Map<string, () => void>();
+    const font = (name: string): UiFont => ({
+      ...chewy,
+      id: `/queue/${name}.ttf#0`,
+      loadBlob: async () => new Blob([]),
+      loadBytes: () =>
+        new Promise<ArrayBuffer>((resolve) => {
+          started.push(name);
+          finish.set(name, () => resolve(new ArrayBuffer(8)));
+        }),
+    });
+    const inView: Record<string, boolean> = { a: true, b: true, c: true, d: true, e: true };
+    const answers: Record<string, boolean | null> = {};
+    for (const name of Object.keys(inView)) void registerRowFace(font(name), () => inView[name]).then((a) => (answers[name] = a));
+    const settle = async (name: string) => {
+      finish.get(name)!();
+      await vi.waitFor(() => expect(name in answers).toBe(true));
+    };
+    expect(started).toEqual(['a', 'b']);
+    inView.c = false;
+    await settle('a');
+    expect(started).toEqual(['a', 'b', 'e']);
+    await settle('b');
+    await settle('e');
+    await settle('d');
+    expect(started).toEqual(['a', 'b', 'e', 'd']);
+    // This page cannot decode fonts, so every face that loaded its bytes fails: the row is told so.
+    expect(answers).toEqual({ a: false, b: false, c: null, d: false, e: false });
   });
 });
 

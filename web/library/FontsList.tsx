@@ -1,29 +1,40 @@
 // The library's fonts list: virtualised, so tens of thousands of faces scroll like a dozen. Each
 // row is set in its own face once it has been in view for a moment.
-import { memo, useEffect, useRef, useSyncExternalStore } from 'react';
+import { memo, useEffect, useReducer, useRef, useSyncExternalStore } from 'react';
+import { flushSync } from 'react-dom';
 import { Virtuoso } from 'react-virtuoso';
 import type { FontsListProps } from '../app/surfaces';
 import { cssFamily } from './cssFamily';
 import { favoriteKey, favorites } from './favorites';
-import { registerRowFace, ROW_FACE_DELAY_MS } from './rowFaces';
+import { registerRowFace, ROW_FACE_DELAY_MS, rowFaceSettled } from './rowFaces';
 import { useLibrary } from './store';
 import type { UiFont } from './uiFont';
 
 /** Every row has the same height, so the list never measures rows while scrolling. */
 const ROW_HEIGHT = 64;
 
-/** Calls `onSeen` once the element has been in view for `delayMs`; leaving first cancels it. */
-function useSeenAfter(ref: React.RefObject<HTMLElement | null>, delayMs: number, onSeen: () => void) {
+/** The face a row shows until its own has settled: the last family of every row's CSS family. */
+const STAND_IN = 'serif';
+
+/**
+ * Calls `onSeen` once the element has been in view for `delayMs`; leaving first cancels it.
+ * `onSeen` gets a question it may ask later: whether the element is still in view.
+ */
+function useSeenAfter(ref: React.RefObject<HTMLElement | null>, delayMs: number, onSeen: (inView: () => boolean) => void) {
   const seen = useRef(onSeen);
   seen.current = onSeen;
   useEffect(() => {
     const el = ref.current;
     if (!el) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    let visible = false;
+    const inView = () => visible;
     const start = () => {
-      if (timer === undefined) timer = setTimeout(() => seen.current(), delayMs);
+      visible = true;
+      if (timer === undefined) timer = setTimeout(() => seen.current(inView), delayMs);
     };
     const cancel = () => {
+      visible = false;
       clearTimeout(timer);
       timer = undefined;
     };
@@ -57,12 +68,19 @@ export const FontRow = memo(function FontRow({
   onPick(font: UiFont): void;
 }) {
   const row = useRef<HTMLDivElement>(null);
-  useSeenAfter(row, ROW_FACE_DELAY_MS, () => registerRowFace(font));
+  const [, faceSettled] = useReducer((n: number) => n + 1, 0);
+  useSeenAfter(row, ROW_FACE_DELAY_MS, (inView) => {
+    // Committed at once, in the same task as the font set change, so the rows that come due
+    // together and the faces they name reach the next frame together.
+    registerRowFace(font, inView).then((settled) => settled !== null && flushSync(faceSettled));
+  });
+  const family = rowFaceSettled(font.id) ? cssFamily(font) : STAND_IN;
   return (
-    <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT }} data-font-id={font.id}>
+    // Strict containment: a row's new face re-lays out that row alone, not the list around it.
+    <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT, contain: 'strict' }} data-font-id={font.id}>
       <button type="button" className="font-row-pick" onClick={() => onPick(font)}>
         <span className="font-row-number mono">{String(position).padStart(3, '0')}</span>
-        <span className="font-row-family" style={{ fontFamily: cssFamily(font), fontSize: 26 }}>
+        <span className="font-row-family" style={{ fontFamily: family, fontSize: 26 }}>
           {font.family}
         </span>
         <span className="font-row-style">

@@ -121,53 +121,52 @@ export function registerFace(font: UiFont): Promise<Registration> {
   return registrations.get(font.id) ?? track(font, font.source === 'google' ? registerGoogle(font) : registerBytes(font));
 }
 
-interface Group {
-  started: number;
-  settled: number;
-  loaded: FontFace[];
-  /** Takes newcomers until the first of its faces has loaded or failed. */
-  open: boolean;
-  joined: Promise<void>;
-  join(): void;
-}
+// Faces loaded for rows of the fonts list join the font set in batches: at once when none joined
+// for a while, else with the others that loaded meanwhile, at most one change every JOIN_EVERY_MS.
+const JOIN_EVERY_MS = 200;
+let lastJoin = -Infinity;
+let batch: { faces: FontFace[]; joined: Promise<void> } | null = null;
 
-let group: Group | null = null;
-
-function newGroup(): Group {
-  let joined!: () => void;
-  const g: Group = {
-    started: 0,
-    settled: 0,
-    loaded: [],
-    open: true,
-    joined: new Promise<void>((resolve) => (joined = resolve)),
-    join: () => {
-      changeFontSet(g.loaded);
-      joined();
-    },
-  };
-  return g;
+function joinWithOthers(face: FontFace): Promise<void> {
+  if (!batch) {
+    let joined!: () => void;
+    const b = { faces: [] as FontFace[], joined: new Promise<void>((resolve) => (joined = resolve)) };
+    batch = b;
+    setTimeout(
+      () => {
+        batch = null;
+        lastJoin = performance.now();
+        changeFontSet(b.faces);
+        joined();
+      },
+      Math.max(0, lastJoin + JOIN_EVERY_MS - performance.now()),
+    );
+  }
+  batch.faces.push(face);
+  return batch.joined;
 }
 
 /**
- * Registers a face together with the others loading at the same moment (rows that came into view
- * at once): they join the page's font set in one change, once each has loaded or failed.
+ * Registers a face that joins the page's font set together with others loading about the same
+ * time (rows coming into view as the list scrolls). `loaded` is told when the face has loaded or
+ * failed, before it joins.
  */
-export function registerFaceWithOthers(font: UiFont): Promise<Registration> {
+export function registerFaceWithOthers(font: UiFont, loaded: () => void = () => {}): Promise<Registration> {
   const known = registrations.get(font.id);
-  if (known) return known;
-  if (font.source === 'google') return registerFace(font);
-  if (!group?.open) group = newGroup();
-  const g = group;
-  g.started++;
+  if (known) {
+    loaded();
+    return known;
+  }
+  if (font.source === 'google') return registerFace(font).finally(loaded);
   const face = loadBytesFace(font);
-  const settle = (loaded?: FontFace) => {
-    g.open = false;
-    if (loaded) g.loaded.push(loaded);
-    if (++g.settled === g.started) g.join();
-  };
-  face.then(settle, () => settle());
-  return track(font, g.joined.then(() => face));
+  face.then(loaded, loaded);
+  return track(
+    font,
+    face.then(async (f) => {
+      await joinWithOthers(f);
+      return f;
+    }),
+  );
 }
 
 /** Whether a face is registered (or being registered) under this id. */
