@@ -163,12 +163,21 @@ test('start from a typeface in the library; every letter from the dials; short c
     await page.mouse.move(to.x, to.y, { steps: 5 });
     await page.mouse.up();
   };
+  // The reply to a command is the first assistant turn after the student's own; a coach note on
+  // the letter just drawn may come in before the command is sent.
   const tell = async (text) => {
-    const before = (await said()).length;
+    const before = await assistant.locator('.glyph-turn').count();
     await assistant.getByLabel('tell the assistant').fill(text);
     await assistant.getByRole('button', { name: 'send' }).click();
-    await page.waitForFunction((n) => document.querySelectorAll('.glyph-turn.is-assistant').length > n, before);
-    return (await said()).at(-1);
+    const reply = await page.waitForFunction(
+      ({ before, text }) => {
+        const turns = [...document.querySelectorAll('.glyph-turn')].slice(before);
+        const mine = turns.findIndex((t) => !t.classList.contains('is-assistant') && t.textContent.includes(text));
+        return mine >= 0 && turns.slice(mine + 1).find((t) => t.classList.contains('is-assistant'))?.textContent;
+      },
+      { before, text },
+    );
+    return reply.jsonValue();
   };
   // The widest run of ink (black, or coral while selected) across the A's legs, in canvas pixels.
   const inkWidth = () =>

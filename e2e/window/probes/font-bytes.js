@@ -18,13 +18,21 @@
   const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
   const settle = (promise) => promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));
 
-  // Font addresses the page fetched itself, seen from outside it: the engine client already
-  // replaced the window's fetch, and the loader looks it up on each call.
+  const registered = (id) =>
+    [...document.fonts].some((face) => face.family.replace(/^"|"$/g, '') === id && face.status === 'loaded');
+
+  // Font addresses the page fetched itself before their face was registered, seen from outside it:
+  // the engine client already replaced the window's fetch, and the loader looks it up on each call.
+  // Once a face is registered the stage may read its bytes for its thumbnails' worker; that is not
+  // how the face was loaded.
   const fetched = new Set();
   const pageFetch = window.fetch;
   window.fetch = function (input, init) {
     const url = typeof input === 'string' ? input : input.url;
-    if (url.startsWith('/font/')) fetched.add(decodeURIComponent(url.slice(url.lastIndexOf('/') + 1)));
+    if (url.startsWith('/font/')) {
+      const id = decodeURIComponent(url.slice(url.lastIndexOf('/') + 1));
+      if (!registered(id)) fetched.add(id);
+    }
     return pageFetch.call(this, input, init);
   };
   const prefix = await window.typesteadShell.invoke('font_route_prefix');
@@ -49,8 +57,6 @@
     [...document.querySelectorAll('aside[aria-label="Library"] .font-row')].find(
       (row) => row.querySelector('.font-row-family')?.textContent === family && row.querySelector('.font-row-style')?.textContent === style,
     );
-  const registered = (id) =>
-    [...document.fonts].some((face) => face.family.replace(/^"|"$/g, '') === id && face.status === 'loaded');
 
   try {
     if (!(await until(() => / on file · native scan/.test(statusText()), 60000))) {
