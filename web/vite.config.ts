@@ -1,3 +1,4 @@
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
@@ -17,8 +18,38 @@ const engineProxy = process.env.TYPESTEAD_ENGINE_URL
     }
   : undefined;
 
+// The faces the frame sets its first screen in. Named in the page's head, they are fetched while the
+// script loads instead of once the first layout asks for them, so the first paint is already set
+// in them and is not laid out a second time when they arrive.
+const FIRST_SCREEN_FACES = [
+  'inter-tight-latin-400-normal',
+  'instrument-serif-latin-400-normal',
+  'instrument-serif-latin-400-italic',
+  'jetbrains-mono-latin-400-normal',
+  'jetbrains-mono-latin-500-normal',
+];
+
+function preloadFirstScreenFaces(): Plugin {
+  return {
+    name: 'typestead-preload-first-screen-faces',
+    apply: 'build',
+    transformIndexHtml(_html, context) {
+      const files = Object.keys(context.bundle ?? {});
+      return FIRST_SCREEN_FACES.map((face) => {
+        const file = files.find((name) => name.startsWith(`assets/${face}-`) && name.endsWith('.woff2'));
+        if (!file) throw new Error(`the first screen's face ${face} is not in the build`);
+        return {
+          tag: 'link',
+          attrs: { rel: 'preload', as: 'font', type: 'font/woff2', crossorigin: '', href: `/${file}` },
+          injectTo: 'head' as const,
+        };
+      });
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss(), fixtureFonts(import.meta.dirname)],
+  plugins: [react(), tailwindcss(), fixtureFonts(import.meta.dirname), preloadFirstScreenFaces()],
   define: { __TYPESTEAD_BUILD_TIME__: JSON.stringify(new Date().toISOString()) },
   build: { outDir: 'dist', emptyOutDir: true, sourcemap: false },
   server: {

@@ -29,7 +29,14 @@ void on_rendered(WebKitUserContentManager*, JSCValue* value, gpointer app) {
   std::printf("rendered %s\n", text);
   std::fflush(stdout);
   g_free(text);
-  g_application_quit(G_APPLICATION(app));
+  // A moment later, so the benchmark can read the processes' processor time as they are now.
+  g_timeout_add(
+      300,
+      [](gpointer app) -> gboolean {
+        g_application_quit(G_APPLICATION(app));
+        return G_SOURCE_REMOVE;
+      },
+      app);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {

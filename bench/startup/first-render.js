@@ -1,18 +1,10 @@
 // Injected by the start-up benchmark: reports when the page first rendered and when the engine
-// first answered it (a health call made here, and the app's own first call), on the wall clock the
+// first answered it (a health call made here through the page's engine client, and the app's own
+// first call), on the wall clock the
 // benchmark also reads, and the longest time the page's own thread was busy in between (a timer
 // that should fire every 5 ms and did not).
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
-  // The app's own first engine answer: its calls use relative "/api" addresses through fetch.
-  let appAnswer = null;
-  const appFetch = window.fetch;
-  window.fetch = function (input, init) {
-    const url = typeof input === 'string' ? input : String(input?.url ?? input);
-    const answer = appFetch.call(this, input, init);
-    if (url.startsWith('/api/')) answer.then(() => { appAnswer ??= Date.now(); }, () => {});
-    return answer;
-  };
   // The frame's commit, seen as it happens (the probe runs once the document is parsed, before the
   // page's module scripts).
   let frameAt = null;
@@ -25,6 +17,8 @@
   frameAt ??= Date.now();
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const rendered = Date.now();
+  // Told at once, so the benchmark reads the processes' processor time at this moment.
+  report({ kind: 'rendered', at: rendered });
   // The page's own milestones on the same clock: its document arriving, the end of its scripts'
   // execution (DOMContentLoaded waits for module scripts), the frame in the document.
   const at = (t) => (t > 0 ? Math.round(performance.timeOrigin + t) : null);
@@ -44,16 +38,16 @@
     stall = Math.max(stall, now - last);
     last = now;
   }, 5);
-  const shell = window.typesteadShell;
-  const port = await shell.invoke('engine_port');
-  const token = await shell.invoke('engine_token');
-  pageMarks['engine-address-known'] = Date.now();
-  const status = await fetch(`http://127.0.0.1:${port}/api/health`, { headers: { 'x-typestead-token': token } })
-    .then((response) => response.status, () => 0);
+  // Asked through the page's own engine client, as any of its calls would be: the address it was
+  // given, or the bridge's answer when it was given none, and the engine's start waited for.
+  const status = await window.fetch('/api/health').then((response) => response.status, () => 0);
   const health = Date.now();
   clearInterval(watch);
   stall = Math.max(stall, performance.now() - last);
-  for (let waited = 0; appAnswer === null && waited < 5000; waited += 10) await new Promise((r) => setTimeout(r, 10));
+  // The app's own first engine answer, as its engine client marks it.
+  const appAnswered = () => performance.getEntriesByName('typestead:engine-answered')[0];
+  for (let waited = 0; !appAnswered() && waited < 5000; waited += 10) await new Promise((r) => setTimeout(r, 10));
+  const appAnswer = appAnswered() ? at(appAnswered().startTime) : null;
   pageMarks['fonts-ready'] = fontsReady;
   report({ kind: 'started', rendered, health, status, stall: Math.round(stall), appAnswer, pageMarks });
 })();

@@ -3,6 +3,8 @@
 //   shell: launch → page's first render, launch → the page's first engine answer, and where the
 //          time goes (the test program's milestones)
 //   floors: launch of the bare window → its first render; node server.mjs → first healthy answer
+//   processor time: what each process (the shell, its web and network processes, the engine) had
+//           used when the page first rendered, beside the bare window's
 //   memory: resident size of the shell (and of its WebKit helper processes) with the UI loaded,
 //           beside the engine's own resident size
 import { spawn, spawnSync } from 'node:child_process';
@@ -43,6 +45,25 @@ async function descendants(pid) {
   return children;
 }
 
+// Processor time (user and system, milliseconds) of a process and its children still running,
+// grouped by what they are.
+const GROUPS = [['web process', /WebKitWebProces/], ['network process', /WebKitNetworkPr/], ['engine', /^node$/]];
+function processorTime(stat) {
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+async function processorTimes(pid) {
+  const times = { 'main process': 0, 'web process': 0, 'network process': 0, engine: 0 };
+  for (const each of [pid, ...(await descendants(pid))]) {
+    let stat;
+    try { stat = readFileSync(`/proc/${each}/stat`, 'utf8'); } catch { continue; }
+    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+    const group = each === pid ? 'main process' : GROUPS.find(([, pattern]) => pattern.test(name))?.[0];
+    if (group) times[group] += processorTime(stat);
+  }
+  return times;
+}
+
 function commandOf(pid) {
   try { return readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0')[0]; } catch { return ''; }
 }
@@ -65,9 +86,11 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
       TYPESTEAD_TEST_HOOK_SCRIPT: probe, TYPESTEAD_TEST_HOOK_REPORT: report },
     stdio: 'ignore',
   });
+  let processor = null;
   try {
     for (let waited = 0; waited < 60000; waited += 10) {
       const lines = (await readFile(report, 'utf8').catch(() => '')).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      if (!processor && lines.some((m) => m.kind === 'rendered')) processor = await processorTimes(child.pid);
       const message = lines.find((m) => m.kind === 'started' || m.kind === 'bridge');
       if (message) {
         if (message.kind === 'bridge') return message;
@@ -83,7 +106,7 @@ async function shellOnce(probe = join(here, 'first-render.js')) {
           if (kind) marks[kind] ??= m.at - started;
         }
         return { render: message.rendered - started, health: message.health - started, stall: message.stall,
-          appAnswer: message.appAnswer === null ? null : message.appAnswer - started, marks,
+          appAnswer: message.appAnswer === null ? null : message.appAnswer - started, marks, processor,
           shellKiB: residentKiB(child.pid), helperKiB };
       }
       await sleep(10);
@@ -120,16 +143,22 @@ async function engineOnce() {
   }
 }
 
-// The bare window prints when GTK was ready and when its page first rendered.
+// The bare window prints when GTK was ready and when its page first rendered (and quits a moment
+// later, so its processes can be read then).
 async function bareOnce() {
   const started = Date.now();
   const run = spawn(join(root, 'build', 'bench', 'bare_webview'), [], { env: process.env, stdio: ['ignore', 'pipe', 'ignore'] });
   let output = '';
-  run.stdout.on('data', (chunk) => { output += chunk; });
+  let processor = null;
+  run.stdout.on('data', async (chunk) => {
+    output += chunk;
+    if (!processor && /^rendered /m.test(output)) processor = processorTimes(run.pid);
+  });
   const code = await new Promise((resolve) => run.once('exit', resolve));
   const at = (name) => Number((output.match(new RegExp(`^${name} (\\d+)$`, 'm')) || [])[1]);
   if (code !== 0 || !at('rendered')) throw new Error(`the bare window did not render (exit ${code}): ${output}`);
-  return { gtk: at('gtk-init') - started, committed: at('committed') - started, render: at('rendered') - started };
+  return { gtk: at('gtk-init') - started, committed: at('committed') - started, render: at('rendered') - started,
+    processor: await processor };
 }
 
 const shell = [];
@@ -176,13 +205,20 @@ const stages = [
   ['page loaded', mark('load-finished'), null],
   ['first render', shellRender, bareRender],
   ['  the page\'s fonts loaded', mark('fonts-ready'), null],
-  ['  the probe knows the engine\'s address', mark('engine-address-known'), null],
   ['engine spawn started', mark('engine-start'), null],
   ['engine healthy', mark('engine-settled'), engineHealth],
 ];
 for (const [label, value, reference] of stages) {
   console.log(`  ${label.padEnd(42)} ${String(value ?? '-').padStart(8)} ms${reference === null ? '' : `   ref ${String(reference).padStart(8)} ms`}`);
 }
+console.log('processor time used until the first render, milliseconds (reference: the bare window)');
+for (const group of ['main process', 'web process', 'network process', 'engine']) {
+  const shellTime = median(shell.map((r) => r.processor?.[group] ?? 0));
+  const bareTime = median(bare.map((r) => r.processor?.[group] ?? 0));
+  console.log(`  ${group.padEnd(42)} ${String(shellTime).padStart(8)} ms   ref ${String(bareTime).padStart(8)} ms`);
+}
+const sum = (r) => Object.values(r.processor ?? {}).reduce((a, b) => a + b, 0);
+row('all processes', median(shell.map(sum)), median(bare.map(sum)), 'ms');
 console.log('resident memory with the UI loaded (reference: the engine alone)');
 row('shell process', Math.round(median(shell.map((r) => r.shellKiB)) / 1024), Math.round(engineKiB / 1024), 'MiB');
 row('shell + WebKit web and network processes', Math.round(median(shell.map((r) => r.shellKiB + r.helperKiB)) / 1024),

@@ -121,6 +121,26 @@ const std::string_view kRelayBridgeScript = R"JS((() => {
 
 std::array<std::string_view, 2> injected_start_up_scripts() { return {kPageBridgeScript, kRelayBridgeScript}; }
 
+std::string engine_address_script(std::uint16_t port, std::string_view token,
+                                  std::span<const std::string_view> app_origins) {
+  std::string origins = "[";
+  for (std::string_view origin : app_origins) {
+    if (origins.size() > 1) origins += ',';
+    origins += json_string(std::string(origin) + "/");
+  }
+  origins += "]";
+  // The document's own address decides, as it does for the bridge's callers: a page the window was
+  // somehow sent to never learns the token.
+  return "(() => {\n"
+         "  const url = document.URL;\n"
+         "  if (!" + origins + ".some((origin) => url.startsWith(origin))) return;\n"
+         "  Object.defineProperty(window, 'typesteadEngine', {\n"
+         "    value: Object.freeze({ port: " + std::to_string(port) + ", token: " + json_string(token) + " }),\n"
+         "    writable: false, configurable: false, enumerable: false,\n"
+         "  });\n"
+         "})();\n";
+}
+
 std::string shell_event_script(std::string_view message_json) {
   return "document.dispatchEvent(new CustomEvent('typestead-shell:event', { detail: " +
          json_string(message_json) + " }));";

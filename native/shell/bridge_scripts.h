@@ -8,6 +8,9 @@
 // on the document.
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace typestead {
@@ -22,6 +25,12 @@ extern const std::string_view kRelayBridgeScript;
 
 // Both scripts, for the content security policy's hashes.
 std::array<std::string_view, 2> injected_start_up_scripts();
+
+// The engine's address for the page: defines the frozen `window.typesteadEngine` ({port, token})
+// in the page's world of a document at one of `app_origins`, and nowhere else. Injected before the
+// page's scripts run, it spares the page asking the bridge before its first engine request.
+std::string engine_address_script(std::uint16_t port, std::string_view token,
+                                  std::span<const std::string_view> app_origins);
 
 // The statement that delivers `message_json` (one JSON text) to the page's listeners; run in the
 // isolated world of the main frame.

@@ -98,73 +98,80 @@ void write_error_line(const std::string& error) {
   }
 }
 
-EngineState run_start_sequence(const SupervisorOptions& options) {
+std::expected<EngineLaunch, EngineState> prepare_sequence(const SupervisorOptions& options) {
+  EngineLaunch launch;
+  launch.health_limit = options.health_limit;
   // 1-3: the app data folder and the log beside it.
-  fs::path data_dir;
   if (options.data_dir) {
-    data_dir = *options.data_dir;
+    launch.data_dir = *options.data_dir;
   } else {
     auto resolved = platform::app_data_directory(options.bundle_identifier);
-    if (!resolved) return failed("no app data dir: " + resolved.error());
-    data_dir = *resolved;
+    if (!resolved) return std::unexpected(failed("no app data dir: " + resolved.error()));
+    launch.data_dir = *resolved;
   }
   std::error_code ec;
-  fs::create_directories(data_dir, ec);
-  if (ec || !fs::is_directory(data_dir)) {
+  fs::create_directories(launch.data_dir, ec);
+  if (ec || !fs::is_directory(launch.data_dir)) {
     if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-    return failed("cannot create " + data_dir.string() + ": " + ec.message());
+    return std::unexpected(failed("cannot create " + launch.data_dir.string() + ": " + ec.message()));
   }
-  const fs::path log_path = data_dir / "engine.log";
 
   // 4-6: edition, runtime and script.
-  const bool student = options.bundle_identifier == kStudentBundleIdentifier;
+  launch.student = options.bundle_identifier == kStudentBundleIdentifier;
   const auto executable_dir = options.executable_dir ? options.executable_dir : executable_directory();
   const auto runtime = find_sidecar("node", executable_dir, options.development_tree);
-  if (!runtime) return failed("node sidecar missing");
-  const auto script = find_engine_script(options, student);
-  if (!script) return failed("server.mjs missing");
+  if (!runtime) return std::unexpected(failed("node sidecar missing"));
+  launch.runtime = *runtime;
+  const auto script = find_engine_script(options, launch.student);
+  if (!script) return std::unexpected(failed("server.mjs missing"));
+  launch.script = *script;
 
   // 7: a fresh token for every start, kept only in memory.
   std::array<std::uint8_t, 32> random{};
   if (auto filled = platform::fill_random(random); !filled) {
-    return failed("no random source for the API token: " + filled.error());
+    return std::unexpected(failed("no random source for the API token: " + filled.error()));
   }
-  std::string token = hex_token(random);
+  launch.token = hex_token(random);
 
   // 8-9: the optional companion and a free port.
-  const auto companion = find_sidecar("typestead-fm", executable_dir, options.development_tree);
+  launch.companion = find_sidecar("typestead-fm", executable_dir, options.development_tree);
   auto port = platform::free_loopback_port();
-  if (!port) return failed("no free port: " + port.error());
+  if (!port) return std::unexpected(failed("no free port: " + port.error()));
+  launch.port = *port;
+  return launch;
+}
 
+EngineState launch_sequence(const EngineLaunch& launch) {
   // 10-11: start the engine with its output appended to the log.
+  const fs::path log_path = launch.data_dir / "engine.log";
   LogDescriptor out_log(log_path);
   LogDescriptor err_log(log_path);
   platform::SpawnRequest request;
-  request.program = *runtime;
-  request.arguments = {script->string()};
-  request.working_directory = data_dir;
+  request.program = launch.runtime;
+  request.arguments = {launch.script.string()};
+  request.working_directory = launch.data_dir;
   request.environment = {
-      {"PORT", std::to_string(*port)},
-      {"TYPESTEAD_DATA_DIR", data_dir.string()},
+      {"PORT", std::to_string(launch.port)},
+      {"TYPESTEAD_DATA_DIR", launch.data_dir.string()},
       {"NODE_ENV", "production"},
-      {"TYPESTEAD_API_TOKEN", token},
+      {"TYPESTEAD_API_TOKEN", launch.token},
   };
-  if (student) request.environment.emplace_back("TYPESTEAD_EDITION", "student");
-  if (companion) request.environment.emplace_back("TYPESTEAD_FM_BIN", fs::absolute(*companion).string());
+  if (launch.student) request.environment.emplace_back("TYPESTEAD_EDITION", "student");
+  if (launch.companion) request.environment.emplace_back("TYPESTEAD_FM_BIN", fs::absolute(*launch.companion).string());
   request.stdout_fd = out_log.get();
   request.stderr_fd = err_log.get();
   auto pid = platform::spawn_process(request);
-  if (!pid) return failed("cannot start node (" + runtime->string() + "): " + pid.error());
+  if (!pid) return failed("cannot start node (" + launch.runtime.string() + "): " + pid.error());
 
   // 12-13: the engine counts once it answers its health probe.
   EngineState state;
-  state.token = std::move(token);
-  state.port = *port;
+  state.token = launch.token;
+  state.port = launch.port;
   state.log_path = log_path;
   state.child->pid = *pid;
-  if (wait_for_engine_health(*port, options.health_limit)) return state;
+  if (wait_for_engine_health(launch.port, launch.health_limit)) return state;
   state.stop();
-  return failed("engine did not answer within " + limit_text(options.health_limit) + "; see " + log_path.string(),
+  return failed("engine did not answer within " + limit_text(launch.health_limit) + "; see " + log_path.string(),
                 log_path);
 }
 
@@ -193,10 +200,22 @@ std::optional<fs::path> find_sidecar(std::string_view name, const std::optional<
   return std::nullopt;
 }
 
-EngineState start_engine(const SupervisorOptions& options) {
-  EngineState state = run_start_sequence(options);
+std::expected<EngineLaunch, EngineState> prepare_engine(const SupervisorOptions& options) {
+  auto launch = prepare_sequence(options);
+  if (!launch) write_error_line(*launch.error().error);
+  return launch;
+}
+
+EngineState launch_engine(const EngineLaunch& launch) {
+  EngineState state = launch_sequence(launch);
   if (state.error) write_error_line(*state.error);
   return state;
+}
+
+EngineState start_engine(const SupervisorOptions& options) {
+  auto launch = prepare_engine(options);
+  if (!launch) return std::move(launch.error());
+  return launch_engine(*launch);
 }
 
 void EngineState::stop() {

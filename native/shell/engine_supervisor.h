@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -63,7 +64,29 @@ struct EngineState {
   bool running() const;
 };
 
-// Runs the start sequence. Never fails: a failure is the record's error text, also written once to
+// What the engine is started with, chosen before it starts: its address is known at once, so the
+// page can be handed it while the engine itself starts later.
+struct EngineLaunch {
+  std::filesystem::path data_dir;
+  std::filesystem::path runtime;
+  std::filesystem::path script;
+  std::optional<std::filesystem::path> companion;
+  bool student = false;
+  std::string token;
+  std::uint16_t port = 0;
+  std::chrono::milliseconds health_limit{kEngineHealthLimit};
+};
+
+// The first half of the start sequence: folders, runtime, script, token and a free port. Quick
+// (no process is started). A failure is the record of an engine that did not come up, its error
+// also written once to standard error.
+std::expected<EngineLaunch, EngineState> prepare_engine(const SupervisorOptions& options);
+
+// The second half: starts the engine prepared by `prepare_engine` and waits for its health answer.
+// Never fails: a failure is the record's error text, also written once to standard error.
+EngineState launch_engine(const EngineLaunch& launch);
+
+// Both halves at once. Never fails: a failure is the record's error text, also written once to
 // standard error as "[typestead] engine: <text>".
 EngineState start_engine(const SupervisorOptions& options);
 

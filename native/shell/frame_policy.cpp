@@ -35,14 +35,16 @@ std::optional<std::string> origin_of(std::string_view url) {
   return origin;
 }
 
+std::span<const std::string_view> app_content_origins(ContentMode mode) {
+  if (mode == ContentMode::development) return kDevelopmentOrigins;
+  return kEmbeddedOrigins;
+}
+
 bool is_app_content(std::string_view url, ContentMode mode) {
   std::optional<std::string> origin = origin_of(url);
   if (!origin) return false;
-  auto matches = [&](std::string_view allowed) { return *origin == allowed; };
-  if (mode == ContentMode::development) {
-    return std::any_of(kDevelopmentOrigins.begin(), kDevelopmentOrigins.end(), matches);
-  }
-  return std::any_of(kEmbeddedOrigins.begin(), kEmbeddedOrigins.end(), matches);
+  const auto allowed = app_content_origins(mode);
+  return std::any_of(allowed.begin(), allowed.end(), [&](std::string_view one) { return *origin == one; });
 }
 
 std::optional<std::string> refuse_caller(const CallerFrame& caller, std::string_view view_url,

@@ -4,6 +4,7 @@
 // documents and pages navigated elsewhere are refused before any command runs.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct CallerFrame {
 // The origin ("scheme://host[:port]") of a hierarchical URL, or nothing for about:, data:,
 // blob:, javascript: and anything unparsable.
 std::optional<std::string> origin_of(std::string_view url);
+
+// The origins of the app's own content in this mode.
+std::span<const std::string_view> app_content_origins(ContentMode mode);
 
 // True when `url` is the app's own content in this mode: the asset scheme's origin, or in
 // development the development server (as localhost or 127.0.0.1).

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } fro
 import { IN_SHELL, shellBridge } from '../bridge/shell';
 import { accessKind, scanLibrary } from '../library/access';
 import { AccessDialog } from '../library/AccessDialog';
-import { useFavoriteSet } from '../library/FontsList';
+import { useFavoriteSet } from '../library/favorites';
 import { useLibrary } from '../library/store';
 import type { TuningHints, UiFont } from '../library/uiFont';
 import { recordAction } from '../telemetry/actions';

@@ -1,7 +1,6 @@
 // The left drawer: the fonts list with search and favourites, or the recipes panel.
 import { useDeferredValue, useEffect, useMemo, useRef } from 'react';
-import { useFavoriteSet } from '../library/FontsList';
-import { favoriteKey } from '../library/favorites';
+import { favoriteKey, useFavoriteSet } from '../library/favorites';
 import { searchFonts } from '../library/search';
 import { library, useLibrary } from '../library/store';
 import type { TuningHints, UiFont } from '../library/uiFont';

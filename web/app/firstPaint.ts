@@ -14,6 +14,20 @@ export function subscribeFirstPaint(listener: () => void): () => void {
   return () => listeners.delete(listener);
 }
 
+/** Runs `work` once the first paint has been released (at once if it has); answers a cancel. */
+export function afterFirstPaint(work: () => void): () => void {
+  if (painted) {
+    work();
+    return () => {};
+  }
+  const listener = () => {
+    listeners.delete(listener);
+    work();
+  };
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
 type Later = (callback: () => void) => void;
 
 export interface HoldOptions {
@@ -40,7 +54,7 @@ export function holdUntilFirstPaint(options: HoldOptions = {}): void {
     released = true;
     idle(() => {
       painted = true;
-      listeners.forEach((listener) => listener());
+      [...listeners].forEach((listener) => listener());
     });
   };
   // A frame callback runs before its frame is painted; the one after it, once it has been.

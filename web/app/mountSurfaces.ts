@@ -1,13 +1,13 @@
 // Every surface of the page registers itself into the frame's slots from here: one import per
 // surface module. A slot without a registration shows that its surface is not in this build.
-import { FontsList } from '../library/FontsList';
 import { registerRecipes } from '../recipes/registerRecipes';
 import { installChatInbox } from '../vision/chatInbox';
 import { registerLazySurface, registerSurface } from './surfaces';
-import { Stage } from '../stage/Stage';
+import { StageSurface } from './stageSurface';
 
-registerSurface('stage', Stage);
-registerSurface('fontsList', FontsList);
+registerSurface('stage', StageSurface);
+// The fonts list shows in the library drawer, closed at start; its code loads after the first paint.
+registerLazySurface('fontsList', () => import('../library/FontsList').then((m) => ({ default: m.FontsList })));
 registerLazySurface('gallery', () => import('../render/Gallery'));
 registerRecipes();
 // The mentor is the start screen but a large module: it loads when its slot first renders.

@@ -2,6 +2,7 @@
 // and a fresh scan whenever the font folders change.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { loadGoogleCatalog } from '../library/googleCatalog';
+import { afterFirstPaint } from './firstPaint';
 import { library } from '../library/store';
 import type { UiFont } from '../library/uiFont';
 
@@ -53,23 +54,27 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
 
   useEffect(() => library.subscribe(() => setHasFonts(library.getState().fonts.length > 0)), []);
 
-  // Start-up scan, once per page even under strict mode's double mount.
+  // Start-up scan, once per page even under strict mode's double mount. It reads the font folders
+  // on the shell's worker: it waits for the frame's first paint so as not to compete with it.
   useEffect(() => {
     if (!inShell || started.current) return;
-    started.current = true;
     setScanning(true);
-    scanNative()
-      .then((fonts) => {
-        replaceLocal(fonts, true);
-      })
-      .catch((error: unknown) => {
-        console.error('native scan failed', error);
-        setScanError(error instanceof Error ? error.message : String(error));
-      })
-      .finally(() => {
-        setScanning(false);
-        initial.current?.resolve();
-      });
+    return afterFirstPaint(() => {
+      if (started.current) return;
+      started.current = true;
+      scanNative()
+        .then((fonts) => {
+          replaceLocal(fonts, true);
+        })
+        .catch((error: unknown) => {
+          console.error('native scan failed', error);
+          setScanError(error instanceof Error ? error.message : String(error));
+        })
+        .finally(() => {
+          setScanning(false);
+          initial.current?.resolve();
+        });
+    });
   }, [inShell, replaceLocal, scanNative]);
 
   // Installs and removals show up without a restart: the watcher's event triggers a quiet rescan.
@@ -86,15 +91,19 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
           .catch((error: unknown) => console.error('native rescan failed', error));
       }, RESCAN_DEBOUNCE_MS);
     };
-    import('../bridge/nativeFonts')
-      .then(({ startNativeWatching }) => startNativeWatching(rescan))
-      .then((unsubscribe) => {
-        if (cancelled) unsubscribe();
-        else stop = unsubscribe;
-      })
-      .catch((error: unknown) => console.error('font folder watching unavailable', error));
+    // Watching starts after the first paint too: setting up the watches walks the font folders.
+    const cancelStart = afterFirstPaint(() => {
+      import('../bridge/nativeFonts')
+        .then(({ startNativeWatching }) => startNativeWatching(rescan))
+        .then((unsubscribe) => {
+          if (cancelled) unsubscribe();
+          else stop = unsubscribe;
+        })
+        .catch((error: unknown) => console.error('font folder watching unavailable', error));
+    });
     return () => {
       cancelled = true;
+      cancelStart();
       clearTimeout(timer);
       stop?.();
     };

@@ -1,7 +1,7 @@
 import { createServer, type IncomingHttpHeaders, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { createEngineBeacon, createEngineFetch, enginePath, resolveEngineConnection, type EngineConnection } from './engineClient';
+import { createEngineBeacon, createEngineFetch, enginePath, installEngineClient, resolveEngineConnection, type EngineConnection } from './engineClient';
 
 interface Seen {
   method: string;
@@ -114,6 +114,86 @@ describe('engine fetch', () => {
     const engineFetch = createEngineFetch(nativeFetch, Promise.resolve({ base: '', token: 't' }), null);
     await engineFetch('/api/models');
     expect(nativeFetch.mock.calls[0][0]).toBe('/api/models');
+  });
+});
+
+// An engine that is not listening yet: a port taken from the system and released, opened on demand.
+async function lateEngine() {
+  const late = createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => (body += d));
+    req.on('end', () => res.end(JSON.stringify({ method: req.method, url: req.url, body, token: req.headers['x-typestead-token'] ?? null })));
+  });
+  await new Promise<void>((r) => late.listen(0, '127.0.0.1', r));
+  const port = (late.address() as AddressInfo).port;
+  await new Promise<void>((r) => late.close(() => r()));
+  return {
+    port,
+    open: (): Promise<void> => new Promise((r) => void late.listen(port, '127.0.0.1', () => r())),
+    close: (): Promise<void> => new Promise((r) => void late.close(() => r())),
+  };
+}
+
+describe('engine fetch with the address known before the engine is up', () => {
+  it.each<[string, () => RequestInfo, RequestInit | undefined]>([
+    ['a plain GET', () => '/api/models', undefined],
+    ['a POST with a body', () => '/api/crash-report', { method: 'POST', body: '{"a":1}' }],
+    ['a Request object with a body', () => new Request('http://placeholder.invalid/api/crash-report', { method: 'POST', body: '{"a":1}' }), undefined],
+  ])('%s refused while the engine starts is sent again once the shell says it is up', async (_label, input, init) => {
+    const engine = await lateEngine();
+    try {
+      const up = vi.fn(async () => {
+        await engine.open();
+        return engine.port;
+      });
+      const connection = Promise.resolve({ base: `http://127.0.0.1:${engine.port}`, token: 'tok' });
+      const engineFetch = createEngineFetch(fetch, connection, null, up);
+      const request = input();
+      const target = request instanceof Request ? new Request(`http://127.0.0.1:${engine.port}/api/crash-report`, request) : request;
+      const echo = (await (await engineFetch(target, init)).json()) as { method: string; url: string; body: string; token: string };
+      expect(up).toHaveBeenCalledTimes(1);
+      expect(echo.token).toBe('tok');
+      expect(echo.url).toBe(typeof request === 'string' ? request : '/api/crash-report');
+      if (init?.method === 'POST' || request instanceof Request) expect(echo).toMatchObject({ method: 'POST', body: '{"a":1}' });
+    } finally {
+      await engine.close();
+    }
+  });
+
+  it('once the engine has answered, a failure is the caller\'s and nothing is sent again', async () => {
+    const engine = await lateEngine();
+    await engine.open();
+    const up = vi.fn(async () => engine.port);
+    const engineFetch = createEngineFetch(fetch, Promise.resolve({ base: `http://127.0.0.1:${engine.port}`, token: 't' }), null, up);
+    expect((await engineFetch('/api/health')).ok).toBe(true);
+    await engine.close();
+    await expect(engineFetch('/api/health')).rejects.toThrow(TypeError);
+    expect(up).not.toHaveBeenCalled();
+  });
+
+  it('an aborted request is not sent again', async () => {
+    const engine = await lateEngine();
+    const up = vi.fn(async () => engine.port);
+    const engineFetch = createEngineFetch(fetch, Promise.resolve({ base: `http://127.0.0.1:${engine.port}`, token: 't' }), null, up);
+    await expect(engineFetch('/api/models', { signal: AbortSignal.abort() })).rejects.toMatchObject({ name: 'AbortError' });
+    expect(up).not.toHaveBeenCalled();
+  });
+
+  it('the installed client takes the injected address and asks the bridge nothing while the engine answers', async () => {
+    const invoke = vi.fn(async () => 0);
+    const win = { fetch, location: { origin: 'typestead-ui://localhost' }, typesteadEngine: { port: Number(base.split(':')[2]), token: 'injected' } };
+    const connection = await installEngineClient(win as unknown as Window, invoke);
+    expect(connection).toEqual({ base, token: 'injected' });
+    const echo = (await (await win.fetch('/api/models')).json()) as Seen;
+    expect(echo.headers['x-typestead-token']).toBe('injected');
+    expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it('without an injected address the client asks the bridge for port and token', async () => {
+    const invoke = vi.fn(async (command: string) => (command === 'engine_port' ? Number(base.split(':')[2]) : 'asked'));
+    const win = { fetch, location: { origin: 'typestead-ui://localhost' } };
+    expect(await installEngineClient(win as unknown as Window, invoke)).toEqual({ base, token: 'asked' });
+    expect(invoke.mock.calls.map(([command]) => command).sort()).toEqual(['engine_port', 'engine_token']);
   });
 });
 

@@ -12,6 +12,18 @@ type Fetch = typeof fetch;
 
 export type Invoke = (command: string, args?: object) => Promise<unknown>;
 
+/** The engine's address as the shell hands it to the page before the page's scripts run. */
+export interface InjectedEngine {
+  port: number;
+  token: string;
+}
+
+declare global {
+  interface Window {
+    typesteadEngine?: InjectedEngine;
+  }
+}
+
 /** Asks the shell once for port and token, in parallel; a failed command yields the empty value. */
 export function resolveEngineConnection(invoke: Invoke): Promise<EngineConnection> {
   const base = invoke('engine_port').then(
@@ -46,7 +58,19 @@ function mergedHeaders(input: RequestInfo | URL, init: RequestInit | undefined, 
   return headers;
 }
 
-export function createEngineFetch(nativeFetch: Fetch, connection: Promise<EngineConnection>, origin: string | null): Fetch {
+/**
+ * `whenUp` answers once the engine's start has an outcome. Given it, a request that could not reach
+ * the engine before the engine ever answered is sent once more after that: with its address known
+ * from the start, the page's first requests can leave while the engine is still starting.
+ */
+export function createEngineFetch(
+  nativeFetch: Fetch,
+  connection: Promise<EngineConnection>,
+  origin: string | null,
+  whenUp?: () => Promise<unknown>,
+): Fetch {
+  let answered = false;
+  let up: Promise<unknown> | null = null;
   return async function engineFetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
     const { base, token } = await connection;
     const url = requestUrl(input);
@@ -54,11 +78,28 @@ export function createEngineFetch(nativeFetch: Fetch, connection: Promise<Engine
     if (path === null) return nativeFetch(input, init);
     const options: RequestInit | undefined = token ? { ...init, headers: mergedHeaders(input, init, token) } : init;
     const target = base ? `${base}${path}` : url;
-    if (input instanceof Request) {
-      // A Request carries method and body of its own; rebuild it for the new address.
-      return nativeFetch(new Request(target, input), options);
+    const mayRetry = whenUp !== undefined && !answered;
+    // A Request carries method and body of its own; it is rebuilt for the new address, from a copy
+    // when it may be sent twice.
+    const spare = mayRetry && input instanceof Request ? input.clone() : null;
+    const send = (request: RequestInfo | URL) =>
+      request instanceof Request ? nativeFetch(new Request(target, request), options) : nativeFetch(target, options);
+    let response: Response;
+    try {
+      response = await send(input);
+    } catch (error) {
+      // Only a request the engine never saw (a network failure, not an abort) is sent again.
+      if (!mayRetry || answered || !(error instanceof TypeError)) throw error;
+      up ??= whenUp().catch(() => undefined);
+      await up;
+      response = await send(spare ?? input);
     }
-    return nativeFetch(target, options);
+    if (!answered) {
+      answered = true;
+      // Milestone read by the start-up benchmark: the page's first engine answer.
+      performance.mark('typestead:engine-answered');
+    }
+    return response;
   } as Fetch;
 }
 
@@ -83,16 +124,25 @@ export function createEngineBeacon(
   };
 }
 
-/** Installs the client on the window. Runs once, before the first render, and only in the shell. */
+/**
+ * Installs the client on the window. Runs once, before the first render, and only in the shell.
+ * The address the shell injected is used at once; the bridge is asked only whether the engine is
+ * up, and only if a request could not reach it. Without one, the bridge is asked for the address.
+ */
 export function installEngineClient(win: Window, invoke: Invoke): Promise<EngineConnection> {
-  const connection = resolveEngineConnection(invoke);
+  const injected = win.typesteadEngine;
+  const known = injected && Number.isInteger(injected.port) && injected.port > 0 && typeof injected.token === 'string';
+  const connection = known
+    ? Promise.resolve({ base: `http://127.0.0.1:${String(injected.port)}`, token: injected.token })
+    : resolveEngineConnection(invoke);
   const nativeFetch = win.fetch.bind(win);
   const origin = win.location?.origin ?? null;
-  win.fetch = createEngineFetch(nativeFetch, connection, origin);
+  const engineFetch = createEngineFetch(nativeFetch, connection, origin, known ? () => invoke('engine_port') : undefined);
+  win.fetch = engineFetch;
   const nav = win.navigator;
   if (nav && typeof nav.sendBeacon === 'function') {
     const nativeBeacon = nav.sendBeacon.bind(nav);
-    nav.sendBeacon = createEngineBeacon(nativeBeacon, nativeFetch, connection);
+    nav.sendBeacon = createEngineBeacon(nativeBeacon, engineFetch, connection);
   }
   return connection;
 }

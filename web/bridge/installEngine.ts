@@ -1,4 +1,6 @@
-// Imported first by the entry, so the engine client is in place before any module asks "/api".
+// Imported first by the entry, so the engine client is in place before any module asks "/api",
+// and the page's first engine request (the model catalogue) leaves before the other modules run.
+import { requestCatalogueEarly } from '../ai/earlyCatalogue';
 import { installEngineClient } from './engineClient';
 import { IN_SHELL, invoke } from './shell';
 
@@ -6,4 +8,7 @@ import { IN_SHELL, invoke } from './shell';
 // script has been read and compiled.
 performance.mark('typestead:modules-running');
 
-if (IN_SHELL) void installEngineClient(window, invoke);
+if (IN_SHELL) {
+  void installEngineClient(window, invoke);
+  void requestCatalogueEarly();
+}

@@ -1,11 +1,11 @@
 // The library's fonts list: virtualised, so tens of thousands of faces scroll like a dozen. Each
 // row is set in its own face once it has been in view for a moment.
-import { memo, useEffect, useReducer, useRef, useSyncExternalStore } from 'react';
+import { memo, useEffect, useReducer, useRef } from 'react';
 import { flushSync } from 'react-dom';
 import { Virtuoso } from 'react-virtuoso';
 import type { FontsListProps } from '../app/surfaces';
 import { cssFamily } from './cssFamily';
-import { favoriteKey, favorites } from './favorites';
+import { favoriteKey, favorites, useFavoriteSet } from './favorites';
 import { registerRowFace, ROW_FACE_DELAY_MS, rowFaceSettled } from './rowFaces';
 import { useLibrary } from './store';
 import type { UiFont } from './uiFont';
@@ -104,10 +104,6 @@ export const FontRow = memo(function FontRow({
     </div>
   );
 });
-
-export function useFavoriteSet(): ReadonlySet<string> {
-  return useSyncExternalStore(favorites.subscribe, favorites.snapshot, favorites.snapshot);
-}
 
 function EmptyCard({ title, text }: { title: string; text: string }) {
   return (

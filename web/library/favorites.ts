@@ -1,4 +1,5 @@
 // Favourite faces, kept in local storage and shared between windows of the same origin.
+import { useSyncExternalStore } from 'react';
 import { isText, localStore, type LocalStore } from '../app/storage';
 import type { UiFont } from './uiFont';
 
@@ -53,3 +54,8 @@ export function createFavorites(store: LocalStore = localStore): FavoritesStore 
 
 /** The page's favourites. */
 export const favorites = createFavorites();
+
+/** The favourite keys, re-rendering the caller when they change. */
+export function useFavoriteSet(): ReadonlySet<string> {
+  return useSyncExternalStore(favorites.subscribe, favorites.snapshot, favorites.snapshot);
+}

@@ -2,7 +2,7 @@
 // an anatomy plate.
 import { useEffect, useMemo, useState } from 'react';
 import type { OverlayProps } from '../app/surfaces';
-import { useFavoriteSet } from '../library/FontsList';
+import { useFavoriteSet } from '../library/favorites';
 import { cssFamily } from '../library/cssFamily';
 import { favoriteKey } from '../library/favorites';
 import { faceReadiness } from '../library/readiness';

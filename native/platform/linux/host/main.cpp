@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,9 +59,13 @@ void mark(std::string_view milestone) {
 #endif
 }
 
-// The engine's start, on a thread of its own so the window and the page never wait for it.
+// The engine's start: prepared (address and token) as the shell starts, run on a thread of its own
+// once the page is committed, so neither the window nor the page waits for it.
 struct EngineStart {
+  std::optional<typestead::EngineLaunch> launch;
   std::thread thread;
+  // Starts the prepared engine once; set by the set-up hook.
+  std::function<void()> start;
   ~EngineStart() {
     if (thread.joinable()) thread.join();
   }
@@ -101,15 +107,34 @@ typestead::ShellHooks shell_hooks(std::filesystem::path bundle) {
     typestead::SupervisorOptions options;
     options.bundle_identifier = std::string(typestead::kBundleIdentifier);
     options.development_tree = TYPESTEAD_DEVELOPMENT_TREE;
-    mark("engine-start");
-    engine_start->thread = std::thread([options, context, &state, &bridge] {
-      pthread_setname_np(pthread_self(), "engine-start");
-      state.manage(typestead::start_engine(options));
-      mark("engine-settled");
-      // Read by the engine commands, which run on the main thread only after the gate opens.
+    auto launch = typestead::prepare_engine(options);
+    if (!launch) {
+      state.manage(std::move(launch.error()));
       context->engine = state.try_get<typestead::EngineState>();
       bridge.open_gate();
-    });
+      return;
+    }
+    engine_start->launch = std::move(*launch);
+    // The record owns this function: it refers to its owner without keeping it alive.
+    engine_start->start = [starting = engine_start.get(), context, &state, &bridge] {
+      if (!starting->launch || starting->thread.joinable()) return;
+      mark("engine-start");
+      starting->thread = std::thread([launch = *starting->launch, context, &state, &bridge] {
+        pthread_setname_np(pthread_self(), "engine-start");
+        state.manage(typestead::launch_engine(launch));
+        mark("engine-settled");
+        // Read by the engine commands, which run on the main thread only after the gate opens.
+        context->engine = state.try_get<typestead::EngineState>();
+        bridge.open_gate();
+      });
+    };
+  };
+  hooks.engine_address = [engine_start]() -> std::optional<typestead::EngineAddress> {
+    if (!engine_start->launch) return std::nullopt;
+    return typestead::EngineAddress{engine_start->launch->port, engine_start->launch->token};
+  };
+  hooks.page_committed = [engine_start] {
+    if (engine_start->start) engine_start->start();
   };
   hooks.update_settings = update_settings();
   hooks.bundle = std::move(bundle);

@@ -115,7 +115,7 @@ void ShellApp::on_startup(GApplication*, gpointer self) {
   g_unix_signal_add(SIGTERM, &ShellApp::on_quit_signal, shell);
   g_unix_signal_add(SIGINT, &ShellApp::on_quit_signal, shell);
   g_unix_signal_add(SIGHUP, &ShellApp::on_quit_signal, shell);
-  // The engine starts now, beside the window and its web process rather than after them.
+  // The engine's address is chosen now; the engine itself starts once the page is committed.
   if (shell->hooks_.start_services) shell->hooks_.start_services(shell->state_, *shell->bridge_);
 }
 
@@ -149,6 +149,13 @@ int ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_li
 void ShellApp::create_window() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   bridge_->install(content);
+  if (auto address = hooks_.engine_address ? hooks_.engine_address() : std::nullopt) {
+    const std::string source = engine_address_script(address->port, address->token, app_content_origins(mode_));
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
   if (hooks_.extend_page) hooks_.extend_page(content);
 
   // The page's local storage is the user's library, recipes and designs: keep it in the app's
@@ -175,6 +182,10 @@ void ShellApp::create_window() {
                      auto* shell = static_cast<ShellApp*>(self);
                      if (event == WEBKIT_LOAD_STARTED) shell->deep_links_.page_unloaded();
                      if (event == WEBKIT_LOAD_FINISHED) shell->on_page_shown();
+                     if (event == WEBKIT_LOAD_COMMITTED && !shell->page_committed_) {
+                       shell->page_committed_ = true;
+                       if (shell->hooks_.page_committed) shell->hooks_.page_committed();
+                     }
                      if (shell->hooks_.mark && event == WEBKIT_LOAD_COMMITTED) shell->hooks_.mark("load-committed");
                      if (shell->hooks_.mark && event == WEBKIT_LOAD_FINISHED) shell->hooks_.mark("load-finished");
                    }),

@@ -5,7 +5,9 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +24,12 @@
 
 namespace typestead {
 
+// Where the page reaches the engine.
+struct EngineAddress {
+  std::uint16_t port = 0;
+  std::string token;
+};
+
 // What the rest of the shell plugs in.
 struct ShellHooks {
   CommandRunner commands;
@@ -29,6 +37,12 @@ struct ShellHooks {
   // the main thread right after the window exists and must return at once; what takes longer
   // runs elsewhere (the bridge can hold the calls that need it).
   std::function<void(StateRegistry&, BridgeHost&)> start_services;
+  // The engine's address, known before the engine is up (after `start_services`); the page gets it
+  // before its scripts run. Nothing: the page asks the bridge for it.
+  std::function<std::optional<EngineAddress>()> engine_address;
+  // The page's document is committed for the first time: start-up work left for after it (the
+  // engine's start, which would otherwise compete with the web process for the processor) begins.
+  std::function<void()> page_committed;
   // The Exit path: the run loop is ending (quit, last window closed, SIGTERM, SIGINT).
   std::function<void(StateRegistry&)> on_exit;
   // Scripts added to the page's content besides the bridge; only the test program sets it.
@@ -85,6 +99,7 @@ class ShellApp {
   GtkWidget* window_ = nullptr;
   bool restart_requested_ = false;
   bool page_shown_ = false;
+  bool page_committed_ = false;
   bool exited_ = false;
 };
 
