@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "shell/update/bundle_swap.h"
 
 namespace typestead::update {
 namespace {
@@ -74,16 +77,72 @@ std::string system_error_text(int code) { return code ? std::strerror(code) : "u
 
 std::string write_failure(archive* writer, const std::string& name) {
   const int code = archive_errno(writer);
-  std::string text = "the update could not be unpacked (" + name + "): ";
-  if (code == ENOSPC || code == EDQUOT) return text + system_error_text(code) + ".";
-  if (code == EACCES || code == EPERM || code == EROFS) return text + "permission denied, " + system_error_text(code) + ".";
+  const std::string what = "the update could not be unpacked (" + name + ")";
+  if (code == ENOSPC || code == EDQUOT || code == EACCES || code == EPERM || code == EROFS) {
+    return file_system_failure(what, code);
+  }
   const char* detail = archive_error_string(writer);
-  return text + (detail ? detail : system_error_text(code)) + ".";
+  return what + ": " + (detail ? detail : system_error_text(code)) + ".";
 }
+
+// The pieces handed to libarchive, and the first failure of whatever supplies them: that failure
+// (a lost connection, a stopped download) is the reason to give, not the damage it leaves.
+struct PieceReader {
+  const ArchivePieces& pieces;
+  std::optional<std::string> failure;
+
+  static la_ssize_t read(archive* reader, void* self, const void** block) {
+    auto& source = *static_cast<PieceReader*>(self);
+    auto piece = source.pieces();
+    if (!piece) {
+      source.failure = piece.error();
+      archive_set_error(reader, EIO, "%s", piece.error().c_str());
+      return -1;
+    }
+    *block = piece->data();
+    return static_cast<la_ssize_t>(piece->size());
+  }
+};
+
+std::string read_failure(archive* reader, const PieceReader& source) {
+  if (source.failure) return *source.failure;
+  return std::string("the update archive is damaged: ") + archive_error_string(reader) + ".";
+}
+
+// Starts a large file's pages on their way to the disk while the rest of the archive is still
+// arriving, so the sync before the swap has little left to wait for. Small files are left to that
+// sync, which writes them out together for less than opening each again would cost. Only a head
+// start: a file this cannot open is written out by the sync all the same.
+class EarlyWriteback {
+ public:
+  static constexpr std::uint64_t kLargeFile = 1 << 20;
+  static constexpr std::uint64_t kStep = 8 << 20;
+
+  EarlyWriteback(const char* path, std::uint64_t size)
+      : fd_(size >= kLargeFile ? ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1) {}
+  ~EarlyWriteback() {
+    if (fd_ < 0) return;
+    ::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd_);
+  }
+  EarlyWriteback(const EarlyWriteback&) = delete;
+  EarlyWriteback& operator=(const EarlyWriteback&) = delete;
+
+  // The file is written up to `end`; large files go out in steps as they grow.
+  void written_to(std::uint64_t end) {
+    if (fd_ < 0 || end < started_ + kStep) return;
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(end - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = end;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t started_ = 0;
+};
 
 }  // namespace
 
-std::expected<void, std::string> unpack_release(const fs::path& archive_path, const fs::path& requested,
+std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, const fs::path& requested,
                                                 const UnpackLimits& limits) {
   std::error_code ec;
   const fs::path destination = fs::canonical(requested.parent_path(), ec) / requested.filename();
@@ -97,8 +156,9 @@ std::expected<void, std::string> unpack_release(const fs::path& archive_path, co
   std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
   archive_read_support_format_tar(reader.get());
   archive_read_support_filter_all(reader.get());
-  if (archive_read_open_filename(reader.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-    return std::unexpected(std::string("the update archive cannot be read: ") + archive_error_string(reader.get()) + ".");
+  PieceReader source{pieces, std::nullopt};
+  if (archive_read_open(reader.get(), &source, nullptr, &PieceReader::read, nullptr) != ARCHIVE_OK) {
+    return std::unexpected(read_failure(reader.get(), source));
   }
   std::unique_ptr<archive, WriterFree> writer(archive_write_disk_new());
   // No owner from the archive: files belong to whoever runs the update. The secure flags are a
@@ -115,9 +175,7 @@ std::expected<void, std::string> unpack_release(const fs::path& archive_path, co
   for (;;) {
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) {
-      return std::unexpected(std::string("the update archive is damaged: ") + archive_error_string(reader.get()) + ".");
-    }
+    if (status != ARCHIVE_OK) return std::unexpected(read_failure(reader.get(), source));
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
     if (++entries > limits.max_entries) {
@@ -165,19 +223,18 @@ std::expected<void, std::string> unpack_release(const fs::path& archive_path, co
     archive_entry_set_pathname(entry, join(destination, *parts).c_str());
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) return std::unexpected(write_failure(writer.get(), name));
     if (archive_entry_size(entry) > 0 && !archive_entry_hardlink(entry)) {
+      EarlyWriteback writeback(archive_entry_pathname(entry), archive_entry_size(entry));
       const void* block = nullptr;
       size_t size = 0;
       la_int64_t offset = 0;
       for (;;) {
         const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
         if (read == ARCHIVE_EOF) break;
-        if (read != ARCHIVE_OK) {
-          return std::unexpected(std::string("the update archive is damaged: ") + archive_error_string(reader.get()) +
-                                 ".");
-        }
+        if (read != ARCHIVE_OK) return std::unexpected(read_failure(reader.get(), source));
         if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK) {
           return std::unexpected(write_failure(writer.get(), name));
         }
+        writeback.written_to(static_cast<std::uint64_t>(offset) + size);
       }
     }
     if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) return std::unexpected(write_failure(writer.get(), name));
@@ -186,7 +243,21 @@ std::expected<void, std::string> unpack_release(const fs::path& archive_path, co
   return {};
 }
 
-std::expected<Version, std::string> unpacked_bundle_version(const fs::path& bundle) {
+std::expected<void, std::string> unpack_release(const fs::path& archive_path, const fs::path& destination,
+                                                const UnpackLimits& limits) {
+  std::ifstream in(archive_path, std::ios::binary);
+  if (!in) return std::unexpected("the update archive " + archive_path.string() + " cannot be read.");
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  return unpack_release(
+      [&]() -> std::expected<std::span<const std::uint8_t>, std::string> {
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        if (in.bad()) return std::unexpected("the update archive " + archive_path.string() + " cannot be read.");
+        return std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(in.gcount()));
+      },
+      destination, limits);
+}
+
+std::expected<Version, std::string> manifest_version(const fs::path& bundle) {
   const fs::path manifest = bundle / kManifestName;
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(manifest, ec))) {
@@ -201,7 +272,12 @@ std::expected<Version, std::string> unpacked_bundle_version(const fs::path& bund
   }
   auto version = parse_version(json["version"].get<std::string>());
   if (!version) return std::unexpected("the update archive's manifest version " + version.error());
+  return *version;
+}
 
+std::expected<Version, std::string> unpacked_bundle_version(const fs::path& bundle) {
+  auto version = manifest_version(bundle);
+  if (!version) return version;
   struct stat program {};
   const fs::path program_path = bundle / kProgramName;
   if (::lstat(program_path.c_str(), &program) != 0 || !S_ISREG(program.st_mode) || !(program.st_mode & S_IXUSR)) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "shell/update/version.h"
@@ -21,13 +23,24 @@ struct UnpackLimits {
   std::uint64_t max_entries = 200'000;
 };
 
-// Unpacks `archive` into the folder `destination`, which must not exist yet. Refused: absolute
+// The archive's bytes in order, a piece at a time; an empty piece ends it. An error stops the
+// unpacking and is answered as it is.
+using ArchivePieces = std::function<std::expected<std::span<const std::uint8_t>, std::string>()>;
+
+// Unpacks the archive into the folder `destination`, which must not exist yet. Refused: absolute
 // paths, "..", links whose target leaves the folder, hard links to anything outside it, device
 // files, pipes and sockets, set-user-id and set-group-id bits, and archives past the limits.
-// On a refusal or failure the partly written folder is left for the caller to remove.
+// Each file starts on its way to the disk as soon as it is written, so syncing the tree later has
+// little left to wait for. On a refusal or failure the partly written folder is left for the
+// caller to remove.
+std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, const std::filesystem::path& destination,
+                                                const UnpackLimits& limits = {});
 std::expected<void, std::string> unpack_release(const std::filesystem::path& archive,
                                                 const std::filesystem::path& destination,
                                                 const UnpackLimits& limits = {});
+
+// The version a bundle's manifest names.
+std::expected<Version, std::string> manifest_version(const std::filesystem::path& bundle);
 
 // The version an unpacked bundle's manifest names; also checks the program is there to start.
 std::expected<Version, std::string> unpacked_bundle_version(const std::filesystem::path& bundle);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr std::size_t kDownloadPiece = 128 * 1024;
 const GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
 template <typename T>
@@ -151,37 +152,57 @@ std::expected<std::string, std::string> fetch_small_file(const std::string& url,
   return text;
 }
 
-std::expected<void, std::string> fetch_stream(const std::string& url, std::uint64_t size, const FetchOptions& options,
-                                              GCancellable* cancel, const StreamHandlers& handlers) {
+struct DownloadStream::State {
+  OpenedBody opened;
+  std::uint64_t size = 0;
+  std::uint64_t received = 0;
+  FetchOptions options;
+  GCancellable* cancel = nullptr;
+  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kDownloadPiece);
+  std::optional<std::string> failure;
+};
+
+DownloadStream::DownloadStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DownloadStream::DownloadStream(DownloadStream&&) noexcept = default;
+DownloadStream& DownloadStream::operator=(DownloadStream&&) noexcept = default;
+DownloadStream::~DownloadStream() = default;
+
+std::expected<DownloadStream, std::string> DownloadStream::open(const std::string& url, std::uint64_t size,
+                                                                const FetchOptions& options, GCancellable* cancel) {
   auto opened = open_body(url, options, cancel);
   if (!opened) return std::unexpected(opened.error());
   if (opened->content_length && *opened->content_length != size) {
     return std::unexpected("the update server sent a download of " + std::to_string(*opened->content_length) +
                            " bytes for a release of " + std::to_string(size) + " bytes, so it was not installed.");
   }
-  if (handlers.started) handlers.started(opened->content_length);
+  auto state = std::make_unique<State>();
+  state->opened = std::move(*opened);
+  state->size = size;
+  state->options = options;
+  state->cancel = cancel;
+  return DownloadStream(std::move(state));
+}
 
-  std::uint64_t received = 0;
-  std::vector<std::uint8_t> buffer(kReadPiece);
-  for (;;) {
-    ErrorHolder error;
-    const gssize got = g_input_stream_read(opened->body.get(), buffer.data(), buffer.size(), cancel, error.out());
-    if (got < 0) return std::unexpected(describe(error.error, options));
-    if (got == 0) break;
-    if (received + static_cast<std::uint64_t>(got) > size) {
-      return std::unexpected("the download is longer than the release's " + std::to_string(size) +
-                             " bytes, so it was stopped and not installed.");
-    }
-    received += static_cast<std::uint64_t>(got);
-    if (auto taken = handlers.piece({buffer.data(), static_cast<std::size_t>(got)}); !taken) {
-      return std::unexpected(taken.error());
-    }
+std::optional<std::uint64_t> DownloadStream::content_length() const { return state_->opened.content_length; }
+
+std::expected<std::span<const std::uint8_t>, std::string> DownloadStream::next() {
+  State& s = *state_;
+  if (s.failure) return std::unexpected(*s.failure);
+  // Whole pieces rather than single TLS records: fewer, larger writes and hash updates downstream.
+  gsize got = 0;
+  ErrorHolder error;
+  if (!g_input_stream_read_all(s.opened.body.get(), s.buffer.data(), s.buffer.size(), &got, s.cancel, error.out())) {
+    s.failure = describe(error.error, s.options);
+  } else if (s.received + got > s.size) {
+    s.failure = "the download is longer than the release's " + std::to_string(s.size) +
+                " bytes, so it was stopped and not installed.";
+  } else if (got == 0 && s.received < s.size) {
+    s.failure = "the download ended after " + std::to_string(s.received) + " of " + std::to_string(s.size) +
+                " bytes: the network connection was lost.";
   }
-  if (received < size) {
-    return std::unexpected("the download ended after " + std::to_string(received) + " of " + std::to_string(size) +
-                           " bytes: the network connection was lost.");
-  }
-  return {};
+  if (s.failure) return std::unexpected(*s.failure);
+  s.received += got;
+  return std::span<const std::uint8_t>(s.buffer.data(), got);
 }
 
 }  // namespace typestead::update

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,16 +31,25 @@ struct FetchOptions {
 std::expected<std::string, std::string> fetch_small_file(const std::string& url, std::size_t limit,
                                                          const FetchOptions& options, GCancellable* cancel);
 
-struct StreamHandlers {
-  // Once, before any bytes: the length the server announced, if it did.
-  std::function<void(std::optional<std::uint64_t> content_length)> started;
-  // Each piece as it arrives; an error stops the download and is answered.
-  std::function<std::expected<void, std::string>(std::span<const std::uint8_t> piece)> piece;
-};
+// A download read piece by piece, which must be exactly `size` bytes: a longer body is refused as
+// soon as it passes `size`, a shorter one when it ends. After a failure every read answers it again.
+class DownloadStream {
+ public:
+  static std::expected<DownloadStream, std::string> open(const std::string& url, std::uint64_t size,
+                                                         const FetchOptions& options, GCancellable* cancel);
+  DownloadStream(DownloadStream&&) noexcept;
+  DownloadStream& operator=(DownloadStream&&) noexcept;
+  ~DownloadStream();
 
-// Streams the body of `url`, which must be exactly `size` bytes: a longer body is cut off and
-// refused as soon as it passes `size`, a shorter one is refused when it ends.
-std::expected<void, std::string> fetch_stream(const std::string& url, std::uint64_t size, const FetchOptions& options,
-                                              GCancellable* cancel, const StreamHandlers& handlers);
+  // The length the server announced, if it did.
+  std::optional<std::uint64_t> content_length() const;
+  // The next piece, valid until the next call; empty once the whole body has arrived.
+  std::expected<std::span<const std::uint8_t>, std::string> next();
+
+ private:
+  struct State;
+  explicit DownloadStream(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace typestead::update

@@ -68,7 +68,13 @@ void UpdateService::check(Answer answer) {
     if (!update.date.empty()) json["date"] = update.date;
     if (!update.body.empty()) json["body"] = update.body;
     // A release that was installed once and did not show its page is not offered as new again.
-    if (rolled_back_version(updater_.bundle()) == update.version) json["rolledBack"] = true;
+    if (auto back = rolled_back(updater_.bundle()); back && back->version == update.version) {
+      json["rolledBack"] = true;
+      if (back->cause == RolledBack::Cause::not_started) {
+        json["rolledBackCause"] = "not-started";
+        json["rolledBackDetail"] = back->detail;
+      }
+    }
     return {true, json.dump()};
   });
 }

@@ -40,7 +40,9 @@ class UpdateService {
   UpdateService(const UpdateService&) = delete;
   UpdateService& operator=(const UpdateService&) = delete;
 
-  // Answers the found release as {version, currentVersion, date, body}, or null.
+  // Answers the found release as {version, currentVersion, date, body}, or null. A release that was
+  // installed before and swapped back out also carries rolledBack, and when its program could not
+  // be started at all, rolledBackCause "not-started" and the system's words as rolledBackDetail.
   void check(Answer answer);
   // Answers null once the release the last check found is in place of the bundle.
   void install(Answer answer);

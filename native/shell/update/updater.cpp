@@ -1,10 +1,5 @@
 #include "shell/update/updater.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace typestead::update {
 namespace {
 
@@ -32,13 +27,6 @@ class ProgressPacer {
   const ProgressEvents& events_;
   std::uint64_t pending_ = 0;
   std::chrono::steady_clock::time_point last_{};
-};
-
-struct FileCloser {
-  int fd = -1;
-  ~FileCloser() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 // An installed bundle holds the program and the engine's resources; a build folder does not, and
@@ -102,56 +90,46 @@ std::expected<Version, std::string> Updater::install_in(const fs::path& work, co
   auto key = parse_public_key_setting(settings_.public_key);
   if (!key) return std::unexpected(key.error());
 
-  // 1. The archive, hashed as it arrives; nothing past the signed size is written.
-  const fs::path archive = work / "release.tar";
-  FileCloser file{::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-  if (file.fd < 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
+  // 1. The archive is unpacked as it arrives and hashed on the way, nothing past the signed size
+  //    taken. The tree is not trusted yet: it is swapped in only once the signature checks out, and
+  //    any failure removes it with the work folder.
+  auto download = DownloadStream::open(offer.offer.url, offer.offer.size, settings_.fetch, cancel);
+  if (!download) return std::unexpected(download.error());
+  if (events.started) events.started(download->content_length());
   DataDigest digest;
   ProgressPacer pacer(events);
-  StreamHandlers handlers;
-  handlers.started = [&](std::optional<std::uint64_t> length) {
-    if (events.started) events.started(length);
-  };
-  handlers.piece = [&](std::span<const std::uint8_t> piece) -> std::expected<void, std::string> {
-    std::size_t written = 0;
-    while (written < piece.size()) {
-      const ssize_t n = ::write(file.fd, piece.data() + written, piece.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
-      written += static_cast<std::size_t>(n);
+  const auto next_piece = [&]() -> std::expected<std::span<const std::uint8_t>, std::string> {
+    auto piece = download->next();
+    if (piece && !piece->empty()) {
+      digest.update(*piece);
+      pacer.add(piece->size());
     }
-    digest.update(piece);
-    pacer.add(piece.size());
-    return {};
+    return piece;
   };
-  auto fetched = fetch_stream(offer.offer.url, offer.offer.size, settings_.fetch, cancel, handlers);
+  const fs::path fresh = work / "bundle";
+  const auto unpacked = unpack_release(next_piece, fresh, settings_.unpack);
+  // The rest of the download (the archive's padding, or all of it after a refusal) still belongs to
+  // what the signature covers: a tampered download is named as unsigned, not as whatever its
+  // damage broke while unpacking.
+  std::expected<std::span<const std::uint8_t>, std::string> rest;
+  do {
+    rest = next_piece();
+  } while (rest && !rest->empty());
   pacer.flush();
-  if (!fetched) return std::unexpected(fetched.error());
-  // The archive is not synced: it was hashed as it arrived, so verifying never reads it back, and a
-  // crash leaves it in the work folder that the next start removes. Only the unpacked tree is made
-  // durable, by the swap.
-  const int closed = ::close(file.fd);
-  file.fd = -1;
-  if (closed != 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
+  if (!rest) return std::unexpected(rest.error());
 
-  // 2. The file against the very signature the check believed.
+  // 2. The whole download against the very signature the check believed.
   auto comment = verify_digest(*key, offer.signature, digest.finish());
   if (!comment) return std::unexpected(comment.error());
 
-  // 3. Unpacked beside the bundle, then held to the signed version.
-  const fs::path fresh = work / "bundle";
-  if (auto unpacked = unpack_release(archive, fresh, settings_.unpack); !unpacked) {
-    return std::unexpected(unpacked.error());
-  }
+  // 3. The unpacked tree, held to the signed version.
+  if (!unpacked) return std::unexpected(unpacked.error());
   auto version = unpacked_bundle_version(fresh);
   if (!version) return std::unexpected(version.error());
   if (*version != offer.version) {
     return std::unexpected("the update archive's manifest names version " + to_string(*version) +
                            ", not the version " + to_string(offer.version) + " its signature covers.");
   }
-  // Removed before the swap syncs the tree, so the archive's pages are dropped rather than written.
-  std::error_code ec;
-  fs::remove(archive, ec);
   if (g_cancellable_is_cancelled(cancel)) return std::unexpected("the update was stopped.");
 
   // 4. The swap: from here on the update is not stopped half way.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <future>
+#include <set>
 
 #include "shell/update/bundle_swap.h"
 #include "shell/update/launch_watch.h"
@@ -102,23 +106,28 @@ class LaunchWatchTest : public BundleSwapTest {
     ASSERT_TRUE(swap_in_bundle(fresh_, bundle_));
   }
   bool beside(const char* suffix) const { return fs::exists(folder_ / ("." + bundle_.filename().string() + suffix)); }
+  std::optional<std::string> rolled_back_version() const {
+    const auto back = rolled_back(bundle_);
+    return back ? std::optional(back->version) : std::nullopt;
+  }
 };
 
 TEST_F(LaunchWatchTest, ANewVersionThatNeverShowsItsPageIsSwappedBackOnTheThirdStart) {
   EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
   EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
   EXPECT_EQ(tree_hash(bundle_), new_hash_);
-  EXPECT_FALSE(rolled_back_version(bundle_));
+  EXPECT_FALSE(rolled_back_version());
 
   EXPECT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::swapped_back);
   EXPECT_EQ(tree_hash(bundle_), old_hash_);
-  EXPECT_EQ(rolled_back_version(bundle_), "0.4.11");
+  EXPECT_EQ(rolled_back_version(), "0.4.11");
+  EXPECT_EQ(rolled_back(bundle_)->cause, RolledBack::Cause::not_shown);
   EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
   EXPECT_FALSE(beside(".launches"));
   // The version that came back is settled: it is not counted, and showing its page keeps the note.
   EXPECT_EQ(watch_launch(bundle_, "0.4.10"), LaunchWatch::settled);
   launch_shown(bundle_);
-  EXPECT_EQ(rolled_back_version(bundle_), "0.4.11");
+  EXPECT_EQ(rolled_back_version(), "0.4.11");
 }
 
 TEST_F(LaunchWatchTest, ShowingThePageSettlesTheNewVersion) {
@@ -140,14 +149,54 @@ TEST_F(LaunchWatchTest, ADamagedCountGivesTheVersionItsStartsAfresh) {
 
 TEST_F(LaunchWatchTest, ALaterUpdateThatShowsItsPageClearsTheNoteOfOneThatDidNot) {
   for (int start = 0; start < 3; ++start) ASSERT_TRUE(watch_launch(bundle_, "0.4.11"));
-  ASSERT_EQ(rolled_back_version(bundle_), "0.4.11");
+  ASSERT_EQ(rolled_back_version(), "0.4.11");
   const fs::path next = folder_ / ("." + bundle_.filename().string() + ".update-next");
   write_bundle(next, "0.4.12");
   ASSERT_TRUE(swap_in_bundle(next, bundle_));
   EXPECT_EQ(watch_launch(bundle_, "0.4.12"), LaunchWatch::counted);
   launch_shown(bundle_);
-  EXPECT_FALSE(rolled_back_version(bundle_));
+  EXPECT_FALSE(rolled_back_version());
   EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+}
+
+// A restart that cannot start the new program: the version that ran comes back, and the note keeps
+// the system's reason so the page can give it.
+TEST_F(LaunchWatchTest, ANewProgramThatCannotStartIsSwappedBackWithTheSystemsReason) {
+  ASSERT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  ASSERT_TRUE(swap_back_unstartable(bundle_, ENOEXEC));
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+  EXPECT_FALSE(beside(".launches"));
+  const auto back = rolled_back(bundle_);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->version, "0.4.11");
+  EXPECT_EQ(back->cause, RolledBack::Cause::not_started);
+  EXPECT_EQ(back->detail, std::strerror(ENOEXEC));
+  // The version that came back starts settled.
+  EXPECT_EQ(watch_launch(bundle_, "0.4.10"), LaunchWatch::settled);
+}
+
+// Two starts a moment apart, both past the new version's allowance: they take turns, so only the
+// first swaps the previous version back, and the second starts what the folder then holds instead
+// of swapping the failed version in again.
+TEST_F(LaunchWatchTest, StartsAMomentApartTakeTurnsAndOnlyOneSwapsBack) {
+  ASSERT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  ASSERT_EQ(watch_launch(bundle_, "0.4.11"), LaunchWatch::counted);
+  const auto start = [this] { return watch_launch(bundle_, "0.4.11"); };
+  std::future<std::expected<LaunchWatch, std::string>> first, second;
+  {
+    LaunchLock busy(bundle_);  // both arrive while another start holds the folder
+    first = std::async(std::launch::async, start);
+    second = std::async(std::launch::async, start);
+    EXPECT_EQ(first.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  }
+  const auto a = first.get(), b = second.get();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ((std::multiset{*a, *b}), (std::multiset{LaunchWatch::swapped_back, LaunchWatch::superseded}));
+  EXPECT_EQ(tree_hash(bundle_), old_hash_);
+  EXPECT_FALSE(fs::exists(previous_bundle_of(bundle_)));
+  EXPECT_EQ(rolled_back_version(), "0.4.11");
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 
+#include "shell/update/launch_watch.h"
 #include "shell/update/update_service.h"
 #include "shell/update/updater.h"
 #include "https_server.h"
@@ -466,6 +469,51 @@ TEST_F(UpdaterTest, TheServiceAnswersThePageFromAWorker) {
   // Installed once: a second install has nothing to do, and the restart starts the new program.
   service.install(calls.answer());
   EXPECT_EQ(calls.next(), (std::pair<bool, json>{false, "the update is installed already; restart to use it."}));
+}
+
+// The errno with which the system refuses to start `program`, as the restart would start it.
+int exec_error_of(const fs::path& program) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(errno);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A signed release whose program the system cannot start: the restart puts the previous version
+// back, and the next check says why rather than offering the same release as new.
+TEST_F(UpdaterTest, AReleaseWhoseProgramCannotStartIsNotOfferedAgainAsNew) {
+  auto entries = bundle_entries("0.4.11");
+  entries[1].data = "no format the system can start\n";
+  ASSERT_EQ(entries[1].name, "typestead-student");
+  publish("0.4.11", tar_of(entries));
+  ServiceCalls calls;
+  {
+    UpdateService service(settings(), kRunning, bundle_, calls.emit());
+    service.check(calls.answer());
+    ASSERT_TRUE(calls.next().first);
+    service.install(calls.answer());
+    const auto installed = calls.next();
+    ASSERT_TRUE(installed.first) << installed.second;
+  }
+  const int error = exec_error_of(bundle_ / "typestead-student");
+  ASSERT_EQ(error, ENOEXEC);
+  ASSERT_TRUE(swap_back_unstartable(bundle_, error));
+  EXPECT_EQ(tree_hash(bundle_), bundle_hash_);
+
+  UpdateService again(settings(), kRunning, bundle_, calls.emit());
+  again.check(calls.answer());
+  EXPECT_EQ(calls.next(), (std::pair<bool, json>{true, {{"version", "0.4.11"},
+                                                         {"currentVersion", "0.4.10"},
+                                                         {"date", "2026-12-01T10:00:00Z"},
+                                                         {"body", "Sharper previews."},
+                                                         {"rolledBack", true},
+                                                         {"rolledBackCause", "not-started"},
+                                                         {"rolledBackDetail", std::strerror(ENOEXEC)}}}));
 }
 
 TEST_F(UpdaterTest, TheServiceWithoutAFeedSaysSoAndAClosingAppUpdatesNothing) {

@@ -110,15 +110,25 @@ describe('the update banner', () => {
     expect(container.innerHTML).toBe('');
   });
 
-  it('says why a release that never opened its window is not running, and does not offer it again', async () => {
+  it.each([
+    {
+      why: 'never opened its window',
+      answer: { rolledBack: true },
+      reason: 'version 0.4.11 did not open its window on two starts, so Typestead Student went back to version 0.4.10.',
+    },
+    {
+      why: 'could not be started',
+      answer: { rolledBack: true, rolledBackCause: 'not-started', rolledBackDetail: 'Exec format error' },
+      reason: 'version 0.4.11 could not be started (Exec format error), so Typestead Student went back to version 0.4.10.',
+    },
+  ])('says why a release that $why is not running, and does not offer it again', async ({ answer, reason }) => {
     const install = vi.fn();
-    installShell({ check: vi.fn().mockResolvedValue({ version: '0.4.11', currentVersion: '0.4.10', rolledBack: true }), install, restart: vi.fn() });
+    installShell({ check: vi.fn().mockResolvedValue({ version: '0.4.11', currentVersion: '0.4.10', ...answer }), install, restart: vi.fn() });
     render(<UpdateNotice inShell />);
     await act(async () => void vi.advanceTimersByTime(FIRST_CHECK_MS));
     await flush();
     expect(screen.getByRole('alert').textContent).toBe(
-      'The update did not install: version 0.4.11 did not open its window on two starts, so Typestead Student went back to version 0.4.10. ' +
-        'You can download the newest version and run its install script.Close',
+      `The update did not install: ${reason} You can download the newest version and run its install script.Close`,
     );
     expect(screen.queryByRole('button', { name: 'Update now' })).toBeNull();
     expect(install).not.toHaveBeenCalled();

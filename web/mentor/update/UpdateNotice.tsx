@@ -18,8 +18,19 @@ export interface Update {
   currentVersion?: string;
   date?: string;
   body?: string;
-  /** This release was installed once and did not open its window, so the version before it came back. */
+  /** This release was installed once and did not run, so the version before it came back. */
   rolledBack?: boolean;
+  /** "not-started" when the system could not start its program at all (else it never opened its window). */
+  rolledBackCause?: string;
+  /** The system's words for why it could not start. */
+  rolledBackDetail?: string;
+}
+
+function rollbackWords(update: Update): string {
+  const notStarted = update.rolledBackCause === 'not-started'
+    ? (typeof update.rolledBackDetail === 'string' ? update.rolledBackDetail : '')
+    : undefined;
+  return rolledBackReason(update.version, update.currentVersion, notStarted);
 }
 
 type Banner =
@@ -50,7 +61,7 @@ export default function UpdateNotice({ inShell = IN_SHELL }: { inShell?: boolean
           const update = asUpdate(found);
           if (!update) return;
           const next: Banner = update.rolledBack
-            ? { kind: 'failed', version: update.version, reason: rolledBackReason(update.version, update.currentVersion) }
+            ? { kind: 'failed', version: update.version, reason: rollbackWords(update) }
             : { kind: 'ready', update };
           setBanner((b) => (b.kind === 'none' || (b.kind === 'ready' && next.kind === 'ready') ? next : b));
         })

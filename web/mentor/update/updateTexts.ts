@@ -36,9 +36,15 @@ export function failedText(reason: string): string {
   return `The update did not install: ${reason} ${UPDATE_TEXTS.manualStep}`;
 }
 
-/** Why a release installed earlier is not running: it never opened its window, so the one before it came back. */
-export function rolledBackReason(version: string, current?: string): string {
-  return `version ${version} did not open its window on two starts, so Typestead Student went back to ${current ? `version ${current}` : 'the version before it'}.`;
+/**
+ * Why a release installed earlier is not running: it never opened its window, or (with the system's
+ * words in `notStarted`) the system could not start it, so the one before it came back.
+ */
+export function rolledBackReason(version: string, current?: string, notStarted?: string): string {
+  const back = `so Typestead Student went back to ${current ? `version ${current}` : 'the version before it'}.`;
+  if (notStarted === undefined) return `version ${version} did not open its window on two starts, ${back}`;
+  const why = notStarted.trim().replace(/[.\s]+$/, '');
+  return `version ${version} could not be started${why ? ` (${why})` : ''}, ${back}`;
 }
 
 export const RESTARTING_TEXT = 'Update installed. Typestead Student is restarting.';

@@ -198,10 +198,13 @@ int main(int argc, char** argv) {
     auto watched = update::watch_launch(bundle, version);
     if (!watched) {
       std::fprintf(stderr, "[typestead] %s\n", watched.error().c_str());
-    } else if (*watched == update::LaunchWatch::swapped_back) {
-      // This version never showed its window; the one before it is back in the folder: start it.
-      std::fprintf(stderr, "[typestead] version %s did not open its window on %d starts, so the previous version was put back.\n",
-                   version.c_str(), update::kLaunchesBeforeSwapBack);
+    } else if (*watched == update::LaunchWatch::swapped_back || *watched == update::LaunchWatch::superseded) {
+      // This version never showed its window, or another start has put a different version in the
+      // folder while this one waited: start the program the folder holds now.
+      if (*watched == update::LaunchWatch::swapped_back) {
+        std::fprintf(stderr, "[typestead] version %s did not open its window on %d starts, so the previous version was put back.\n",
+                     version.c_str(), update::kLaunchesBeforeSwapBack);
+      }
       const std::string program = (bundle / update::kProgramName).string();
       execv(program.c_str(), argv);
       std::fprintf(stderr, "[typestead] the previous version could not be started: %s\n", std::strerror(errno));
@@ -234,10 +237,12 @@ int main(int argc, char** argv) {
     const std::string program =
         updated ? (bundle / typestead::update::kProgramName).string() : std::string("/proc/self/exe");
     execv(program.c_str(), again.data());
-    std::fprintf(stderr, "[typestead] restart into %s failed: %s\n", program.c_str(), std::strerror(errno));
+    const int exec_error = errno;
+    std::fprintf(stderr, "[typestead] restart into %s failed: %s\n", program.c_str(), std::strerror(exec_error));
     if (updated) {
-      // The new program cannot start: put the version that ran back in place and start it.
-      if (auto back = typestead::update::swap_back_bundle(bundle); !back) {
+      // The new program cannot start: put the version that ran back in place, noting why so the
+      // page explains it rather than offering the same release again, and start it.
+      if (auto back = typestead::update::swap_back_unstartable(bundle, exec_error); !back) {
         std::fprintf(stderr, "[typestead] the previous version could not be put back: %s\n", back.error().c_str());
         return 1;
       }
