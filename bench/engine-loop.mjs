@@ -118,15 +118,27 @@ async function startEngine() {
   const port = await freePort();
   const dataDir = await fs.mkdtemp(path.join(os.tmpdir(), 'typestead-bench-loop-'));
   const token = 'bench-loop-token-0123456789';
-  // A profiled engine is stopped with SIGTERM and exits on it, so its profile is written.
-  // (A file, not -e: work threads inherit the engine's node options.)
-  let profiled = [SERVER];
-  if (PROFILE) {
-    const wrapper = path.join(dataDir, 'profiled-engine.mjs');
-    await fs.writeFile(wrapper, `process.on('SIGTERM', () => process.exit(0));\nawait import(${JSON.stringify(SERVER)});\n`);
-    profiled = ['--cpu-prof', '--cpu-prof-dir', path.resolve(PROFILE), wrapper];
-  }
-  const child = spawn(process.execPath, profiled, { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: providerUrl, TYPESTEAD_EDITION: 'student' }, stdio: 'ignore' });
+  // The engine runs behind a small wrapper that watches its loop: the longest a timer waited
+  // (the longest single turn), the delay's 99th percentile and the share of time the loop was
+  // busy, read over the IPC channel at the edges of each window. A profiled engine is stopped
+  // with SIGTERM and exits on it, so its profile is written. (A file, not -e: work threads
+  // inherit the engine's node options.)
+  const wrapper = path.join(dataDir, 'watched-engine.mjs');
+  await fs.writeFile(wrapper, `import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
+${PROFILE ? "process.on('SIGTERM', () => process.exit(0));" : ''}
+const delay = monitorEventLoopDelay({ resolution: 1 });
+delay.enable();
+let since = performance.eventLoopUtilization();
+process.on('message', () => {
+  process.send({ maxMs: delay.max / 1e6, p99Ms: delay.percentile(99) / 1e6, busy: performance.eventLoopUtilization(since).utilization });
+  delay.reset();
+  since = performance.eventLoopUtilization();
+});
+await import(${JSON.stringify(SERVER)});
+`);
+  const nodeArgs = PROFILE ? ['--cpu-prof', '--cpu-prof-dir', path.resolve(PROFILE), wrapper] : [wrapper];
+  const child = spawn(process.execPath, nodeArgs, { env: { ...process.env, PORT: String(port), TYPESTEAD_API_TOKEN: token, TYPESTEAD_DATA_DIR: dataDir, NODE_ENV: 'production', TYPESTEAD_KEYRING: 'off', TYPESTEAD_OPENROUTER_URL: providerUrl, TYPESTEAD_EDITION: 'student' }, stdio: ['ignore', 'ignore', 'ignore', 'ipc'] });
+  const loopStats = () => new Promise((resolve) => { child.once('message', resolve); child.send('stats'); });
   raisePriority(child.pid);
   for (;;) {
     if (await fetch(`http://127.0.0.1:${port}/api/health`).then((r) => r.ok, () => false)) break;
@@ -135,7 +147,7 @@ async function startEngine() {
   const saved = await fetch(`http://127.0.0.1:${port}/api/settings/model-key`, { method: 'POST', headers: { 'x-typestead-token': token, 'content-type': 'application/json' }, body: JSON.stringify({ key: 'sk-or-v1-0123456789abcdef0123456789abcdef' }) });
   if (!saved.ok) throw new Error(`the key was not saved: ${saved.status}`);
   const end = (proc, signal) => new Promise((r) => { proc.once('exit', r); proc.kill(signal); });
-  return { port, token, pid: child.pid, stop: () => Promise.all([end(child, PROFILE ? 'SIGTERM' : 'SIGKILL'), end(provider, 'SIGKILL')]) };
+  return { port, token, pid: child.pid, loopStats, stop: () => Promise.all([end(child, PROFILE ? 'SIGTERM' : 'SIGKILL'), end(provider, 'SIGKILL')]) };
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
@@ -166,16 +178,17 @@ async function sampleHealth(port, seconds) {
 // CPU time the engine's main thread (the loop that answers) has used so far, in ms: unlike
 // latency, it does not change when a neighbour on a shared machine takes the cores.
 async function loopCpuMs(pid) {
-  const stat = await fs.readFile(`/proc/${pid}/task/${pid}/stat`, 'utf8');
-  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return (Number(fields[11]) + Number(fields[12])) * 10; // utime + stime, in ticks of 10 ms
+  const schedstat = await fs.readFile(`/proc/${pid}/task/${pid}/schedstat`, 'utf8');
+  return Number(schedstat.split(' ')[0]) / 1e6; // nanoseconds on the processor
 }
 
 // Health alone, with the loop CPU each health answer costs.
 async function alone(engine) {
+  await engine.loopStats();
   const cpuBefore = await loopCpuMs(engine.pid);
   const sample = await sampleHealth(engine.port, SECONDS);
-  return { ...sample, cpuPerHealth: (await loopCpuMs(engine.pid) - cpuBefore) / sample.n };
+  const cpuPerHealth = (await loopCpuMs(engine.pid) - cpuBefore) / sample.n;
+  return { ...sample, cpuPerHealth, loop: await engine.loopStats() };
 }
 
 // Health sampled while the load process hammers the given routes. The loop CPU per heavy answer
@@ -184,13 +197,15 @@ async function under(engine, routes, reference) {
   const load = spawn(process.execPath, [SELF, '--hammer', String(engine.port), engine.token, routes.join(',')], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: load.stdout })[Symbol.asyncIterator]();
   if ((await lines.next()).value !== 'ready') throw new Error('the load process did not start');
+  await engine.loopStats();
   const cpuBefore = await loopCpuMs(engine.pid);
   const loaded = await sampleHealth(engine.port, SECONDS);
+  const loop = await engine.loopStats();
   load.stdin.end();
   const counts = JSON.parse((await lines.next()).value);
   const answers = Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0);
   const cpu = await loopCpuMs(engine.pid) - cpuBefore - reference.cpuPerHealth * loaded.n;
-  return { loaded, counts, loopCpuPerAnswer: Math.max(0, cpu) / Math.max(1, answers) };
+  return { loaded, counts, loop, loopCpuPerAnswer: Math.max(0, cpu) / Math.max(1, answers) };
 }
 
 if (args[0] === '--hammer') {
@@ -203,7 +218,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const fmt = (n) => n.toFixed(2);
 const routes = ONLY ?? ROUTES;
 const rows = new Map(); // label -> [{ loaded, alone, served, cpu }]
-const record = (label, loaded, alone, served, cpu) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served, cpu }); };
+const record = (label, loaded, alone, served, cpu, loop, loopAlone) => { if (!rows.has(label)) rows.set(label, []); rows.get(label).push({ loaded, alone, served, cpu, loop, loopAlone }); };
 
 for (let run = 0; run < RUNS; run++) {
   const engine = await startEngine();
@@ -214,14 +229,14 @@ for (let run = 0; run < RUNS; run++) {
     // Each route alone first, so the line that breaks the goal names its route.
     for (const p of routes) {
       const reference = await alone(engine);
-      const { loaded, counts, loopCpuPerAnswer } = await under(engine, [p], reference);
-      record(`p99 beside ${p}`, loaded.p99, reference.p99, counts[p], loopCpuPerAnswer);
+      const { loaded, counts, loop, loopCpuPerAnswer } = await under(engine, [p], reference);
+      record(`p99 beside ${p}`, loaded.p99, reference.p99, counts[p], loopCpuPerAnswer, loop, reference.loop);
     }
     if (routes.length < 2) continue;
     const reference = await alone(engine);
-    const { loaded, counts, loopCpuPerAnswer } = await under(engine, routes, reference);
+    const { loaded, counts, loop, loopCpuPerAnswer } = await under(engine, routes, reference);
     record('p50 beside all of them together', loaded.p50, reference.p50, null);
-    record('p99 beside all of them together', loaded.p99, reference.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0), loopCpuPerAnswer);
+    record('p99 beside all of them together', loaded.p99, reference.p99, Object.values(counts).reduce((n, c) => n + Object.values(c).reduce((a, b) => a + b, 0), 0), loopCpuPerAnswer, loop, reference.loop);
   } finally {
     await engine.stop();
   }
@@ -233,7 +248,8 @@ for (const [label, list] of rows) {
   const ratios = list.map((r) => r.loaded / r.alone);
   const served = list.map((r) => r.served).filter(Boolean);
   const answers = served.length && typeof served[0] === 'object' ? ` answers ${Object.entries(served[0]).map(([s, n]) => `${s}×${n}`).join(' ')}` : served.length ? ` ${served[0]} answers` : '';
-  const cpu = list[0].cpu === undefined ? '' : `   loop CPU ${median(list.map((r) => r.cpu)).toFixed(0).padStart(4)} ms/answer`;
-  console.log(`${label.padEnd(46)} ${fmt(median(list.map((r) => r.loaded))).padStart(8)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(6)} ms   ratio ${fmt(median(ratios)).padStart(6)}x${cpu}   runs ${ratios.map(fmt).join(' ')}${answers}`);
+  const cpu = list[0].cpu === undefined ? '' : `   loop CPU ${median(list.map((r) => r.cpu)).toFixed(1).padStart(5)} ms/answer`;
+  const turn = list[0].loop === undefined ? '' : `   longest turn ${median(list.map((r) => r.loop.maxMs)).toFixed(1).padStart(5)} ms (alone ${median(list.map((r) => r.loopAlone.maxMs)).toFixed(1)}), loop busy ${(100 * median(list.map((r) => r.loop.busy))).toFixed(0)} %`;
+  console.log(`${label.padEnd(40)} ${fmt(median(list.map((r) => r.loaded))).padStart(7)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(5)} ms   ratio ${fmt(median(ratios)).padStart(5)}x${cpu}${turn}   runs ${ratios.map(fmt).join(' ')}${answers}`);
 }
-console.log('goal: p99 ratio at most 2x (loop CPU: time the answering thread spent per heavy answer, load-independent)');
+console.log('goal: p99 ratio at most 2x (loop CPU: time the answering thread spent per heavy answer; longest turn: the most a loop timer was late; both load-independent)');

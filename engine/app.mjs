@@ -26,6 +26,8 @@ export function build(overrides = {}) {
   }
   let port = config.port;
   const models = createModelService(config);
+  // Threads start with the first heavy request, not with the engine.
+  const work = createWorkPool({ size: config.workThreads, heapMb: config.workHeapMb });
   const indesign = overrides.indesign ?? createInDesign();
   const routes = [
     {
@@ -33,14 +35,12 @@ export function build(overrides = {}) {
       handler: async () => ({ ok: true, version: VERSION, edition: config.edition, ...(await models.health()) }),
     },
     ...modelRoutes(models),
-    ...googleFontRoutes(config),
+    ...googleFontRoutes(config, work),
     ...telemetryRoutes(config),
     ...glyphRoutes({ models }),
     ...studentRoutes({ models, indesign }),
     ...indesignRoutes(indesign),
   ];
-  // Threads start with the first heavy request, not with the engine.
-  const work = createWorkPool({ size: config.workThreads, heapMb: config.workHeapMb });
   const handler = createRouter({ token: config.token, port: () => port, routes, work });
   return { handler, config, models, work, setPort(p) { port = p; } };
 }

@@ -1,8 +1,9 @@
 // The engine's log goes to standard output and standard error, which the shell points at
 // engine.log. Secrets the engine holds are registered here and scrubbed from every line, whatever
 // code wrote it. When the log is that file, it is kept under a size cap: past it, the file is
-// copied to engine.log.1 and emptied in place (the shell holds it open, so it cannot be renamed).
-import { fstatSync, statSync, copyFileSync, ftruncateSync } from 'node:fs';
+// copied to engine.log.1 and emptied in place (the shell holds it open, so renaming it would only
+// move where the engine keeps writing).
+import { fstatSync, statSync, fstat, copyFile, ftruncate } from 'node:fs';
 import path from 'node:path';
 
 const secrets = new Set();
@@ -28,7 +29,9 @@ export function scrub(text, extra = []) {
   return out.replace(/sk-or-[A-Za-z0-9_-]{6,}/g, 'sk-or-[secret]');
 }
 
-const rotation = { file: null, maxBytes: 0, sinceCheck: 0, checkEvery: 64 * 1024 };
+// held: lines written while the file is being copied wait here, so none lands between the copy
+// and the emptying (where it would be lost) and the loop never waits for megabytes to be copied.
+const rotation = { file: null, maxBytes: 0, sinceCheck: 0, checkEvery: 64 * 1024, busy: false, held: null };
 
 // Called once at start-up with the data folder: the cap applies only when standard output really is
 // <dataDir>/engine.log, never to a terminal or a pipe.
@@ -47,20 +50,30 @@ export function capLogFile(dataDir, maxBytes) {
   return true;
 }
 
+// A log that cannot be rotated keeps being written; the engine's work matters more.
 function rotateIfFull() {
   rotation.sinceCheck = 0;
-  try {
-    if (fstatSync(1).size < rotation.maxBytes) return;
-    copyFileSync(rotation.file, `${rotation.file}.1`);
-    ftruncateSync(1, 0);
-  } catch {
-    // A log that cannot be rotated keeps being written; the engine's work matters more.
-  }
+  if (rotation.busy) return;
+  rotation.busy = true;
+  const done = () => {
+    const held = rotation.held ?? [];
+    Object.assign(rotation, { busy: false, held: null });
+    for (const [stream, line] of held) log.sink(stream, line);
+  };
+  fstat(1, (err, stat) => {
+    if (err || stat.size < rotation.maxBytes) { done(); return; }
+    rotation.held = [];
+    copyFile(rotation.file, `${rotation.file}.1`, (copyErr) => {
+      if (copyErr) done();
+      else ftruncate(1, 0, done);
+    });
+  });
 }
 
 function write(stream, level, parts) {
   const text = parts.map((p) => (p instanceof Error ? `${p.name}: ${p.message}` : typeof p === 'string' ? p : JSON.stringify(p))).join(' ');
   const line = `${new Date().toISOString()} ${level} ${scrub(text)}\n`;
+  if (rotation.held) { rotation.held.push([stream, line]); return; }
   log.sink(stream, line);
   if (rotation.file) {
     rotation.sinceCheck += line.length;

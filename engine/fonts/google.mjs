@@ -5,7 +5,7 @@ import path from 'node:path';
 import { EngineError } from '../errors.mjs';
 import { createDiskCache } from './disk-cache.mjs';
 import { log } from '../log.mjs';
-import { readCapped } from '../http/upstream.mjs';
+import { readCapped, readCappedPieces } from '../http/upstream.mjs';
 
 const CATALOG_TTL_MS = 24 * 60 * 60 * 1000;
 const FONT_TTL_MS = 30 * 24 * 60 * 60 * 1000;
@@ -51,7 +51,17 @@ function sniffFontType(bytes) {
   return null;
 }
 
-export function createGoogleFonts(config) {
+// The catalogue as served: the upstream's text without its prefix, checked to be the catalogue.
+// It is megabytes of JSON, so this runs on a work thread (the task "catalog").
+export function checkedCatalog(bytes) {
+  const text = stripXssiPrefix(Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8'));
+  const json = JSON.parse(text);
+  if (!Array.isArray(json.familyMetadataList)) throw new Error('catalogue without familyMetadataList');
+  return Buffer.from(text);
+}
+
+// work: the engine's work threads, where the catalogue is read and checked.
+export function createGoogleFonts(config, work) {
   const cache = createDiskCache(path.join(config.dataDir, 'cache', 'google-fonts'));
 
   const fileOrigins = new Set((config.googleFontsFileOrigins ?? ['https://fonts.gstatic.com']).map((o) => { try { return new URL(o).origin; } catch { return o; } }));
@@ -63,6 +73,26 @@ export function createGoogleFonts(config) {
       throw Object.assign(new Error(`${url} answered ${r.status}`), { status: r.status });
     }
     return (await readCapped(r, maxBytes, tooLarge)).toString('utf8');
+  }
+
+  // The catalogue's pieces go to a work thread once all arrived; it answers the checked catalogue.
+  async function fetchCatalog(signal) {
+    const url = config.googleFontsMetadataUrl;
+    const r = await fetch(url, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(20000)]), headers: { accept: 'application/json, text/css, */*' } });
+    if (!r.ok) {
+      await r.body?.cancel().catch(() => {});
+      throw new Error(`${url} answered ${r.status}`);
+    }
+    const job = work.job('catalog', signal);
+    try {
+      const pieces = [];
+      await readCappedPieces(r, MAX_CATALOG_BYTES, 'Google Fonts sent a catalogue larger than Typestead reads, so it was not loaded.', (piece) => pieces.push(piece));
+      job.push(pieces);
+      const bytes = await job.run();
+      return Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    } finally {
+      job.drop();
+    }
   }
 
   // The answer was fetched; a cache that cannot be written (full or read-only disk) costs only the
@@ -81,10 +111,7 @@ export function createGoogleFonts(config) {
       const cached = await cache.get(key);
       if (cached && Date.now() - cached.fetchedAt < CATALOG_TTL_MS) return { body: cached.body, source: 'cache' };
       try {
-        const text = stripXssiPrefix(await fetchText(config.googleFontsMetadataUrl, signal, MAX_CATALOG_BYTES, 'Google Fonts sent a catalogue larger than Typestead reads, so it was not loaded.'));
-        const json = JSON.parse(text);
-        if (!Array.isArray(json.familyMetadataList)) throw new Error('catalogue without familyMetadataList');
-        const body = Buffer.from(text);
+        const body = await fetchCatalog(signal);
         await keep(key, body);
         return { body, source: 'upstream' };
       } catch (err) {

@@ -3,8 +3,8 @@ import { sendBytes } from '../http/respond.mjs';
 import { EngineError } from '../errors.mjs';
 import { createGoogleFonts } from './google.mjs';
 
-export function googleFontRoutes(config) {
-  const google = createGoogleFonts(config);
+export function googleFontRoutes(config, work) {
+  const google = createGoogleFonts(config, work);
   return [
     {
       method: 'GET', path: '/api/google-fonts/catalog',

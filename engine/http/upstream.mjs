@@ -3,22 +3,27 @@
 import { EngineError } from '../errors.mjs';
 
 export async function readCapped(response, maxBytes, message) {
+  const chunks = [];
+  await readCappedPieces(response, maxBytes, message, (chunk) => chunks.push(chunk));
+  return Buffer.concat(chunks);
+}
+
+// The same, each piece handed to take() as it arrives (to a work thread, say) instead of joined.
+export async function readCappedPieces(response, maxBytes, message, take) {
   const tooLarge = () => new EngineError('upstream_too_large', message);
   const declared = Number(response.headers.get('content-length'));
   if (Number.isFinite(declared) && declared > maxBytes) {
     await response.body?.cancel().catch(() => {});
     throw tooLarge();
   }
-  const chunks = [];
   let size = 0;
-  if (!response.body) return Buffer.alloc(0);
+  if (!response.body) return;
   for await (const chunk of response.body) {
     size += chunk.length;
     // Leaving the loop cancels the body, which closes the upstream connection.
     if (size > maxBytes) throw tooLarge();
-    chunks.push(chunk);
+    take(chunk);
   }
-  return Buffer.concat(chunks);
 }
 
 export async function readCappedText(response, maxBytes, message) {

@@ -1,5 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
+import { promises as fs } from 'node:fs';
 import { startEngine, startFake, api, json } from './helpers.mjs';
 import { cssFamilyParam, fontUrlFromCss } from '../fonts/google.mjs';
 
@@ -58,6 +60,33 @@ test('with neither the upstream nor a saved copy, the catalogue answers a clear 
     assert.equal(r.body.error, 'catalog_unavailable');
     assert.match(r.body.message, /internet connection/);
   } finally { await engine.close(); }
+});
+
+test('an upstream answer that is not the catalogue is refused, and a saved copy is served instead when there is one', async () => {
+  // Megabytes, so the catalogue reaches the engine in many pieces.
+  const big = { ...CATALOG, familyMetadataList: Array.from({ length: 20000 }, (_, i) => ({ family: `Family ${i}`, fonts: { 400: {} } })) };
+  let answer = `)]}'\n${JSON.stringify(big)}`;
+  const google = await startFake((req, res) => { res.writeHead(200, { 'content-type': 'application/json' }); res.end(answer); });
+  const engine = await startEngine({ googleFontsMetadataUrl: `${google.url}/metadata/fonts` });
+  const fresh = await startEngine({ googleFontsMetadataUrl: `${google.url}/metadata/fonts` });
+  try {
+    const first = await api(engine, '/api/google-fonts/catalog');
+    assert.equal(first.headers.get('x-typestead-source'), 'upstream');
+    assert.deepEqual(JSON.parse(await first.text()), big);
+    // The saved copy is a day old, so the next request asks upstream again.
+    const cacheDir = path.join(engine.dataDir, 'cache', 'google-fonts');
+    const meta = path.join(cacheDir, (await fs.readdir(cacheDir)).find((f) => f.endsWith('.json')));
+    await fs.writeFile(meta, JSON.stringify({ ...JSON.parse(await fs.readFile(meta, 'utf8')), fetchedAt: 0 }));
+    for (const wrong of ['<html>maintenance</html>', `)]}'\n{"families":[]}`, '']) {
+      answer = wrong;
+      const saved = await api(engine, '/api/google-fonts/catalog');
+      assert.equal(saved.headers.get('x-typestead-source'), 'stale-cache', JSON.stringify(wrong));
+      assert.deepEqual(JSON.parse(await saved.text()), big);
+      const none = await json(fresh, '/api/google-fonts/catalog');
+      assert.equal(none.status, 502, JSON.stringify(wrong));
+      assert.equal(none.body.error, 'catalog_unavailable');
+    }
+  } finally { await engine.close(); await fresh.close(); await google.close(); }
 });
 
 test('a font file is fetched through the stylesheet, Latin subset first, and kept for offline use', async () => {

@@ -1,4 +1,5 @@
-// The tasks a work thread runs on a whole request body. run(body, held) answers { result, keep }:
+// The tasks a work thread runs on a whole request body (parsed, or the bytes themselves for a task
+// marked bytes). run(body, held) answers { result, keep }:
 // the result goes back to the request's handler, keep stays in the thread for calls(name) made
 // later in the same request. held keeps pictures in the thread (work/held.mjs); requests that
 // carry them upstream are sent from the thread. A result that is bytes is an answer already
@@ -12,6 +13,7 @@ import { matchApproved } from '../student/approved.mjs';
 import { mentorInput } from '../student/mentor.mjs';
 import { markInput, planInput } from '../student/mark-plan.mjs';
 import { cleanReport } from '../telemetry/routes.mjs';
+import { checkedCatalog } from '../fonts/google.mjs';
 
 const encoder = new TextEncoder();
 
@@ -40,4 +42,7 @@ export const TASKS = {
   },
 
   'crash-report': { run: (body) => ({ result: cleanReport(body) }) },
+
+  // Bytes, not a JSON body: the Google Fonts catalogue as the upstream sent it.
+  catalog: { bytes: true, run: (bytes) => ({ result: checkedCatalog(bytes) }) },
 };

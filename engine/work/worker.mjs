@@ -26,13 +26,15 @@ function handle(msg) {
   switch (msg.type) {
     case 'run': {
       const job = jobOf(msg.id);
+      const chunks = job.chunks;
+      job.chunks = [];
       if (Atomics.load(msg.given, 0)) {
         jobs.delete(msg.id);
         throw Object.assign(new Error('the request was given up before its turn'), { name: 'AbortError' });
       }
-      const body = parseJsonBody(Buffer.concat(job.chunks));
-      job.chunks = [];
-      const { result, keep } = TASKS[msg.task].run(body, job.held);
+      const task = TASKS[msg.task];
+      const bytes = chunks.length === 1 ? chunks[0] : Buffer.concat(chunks);
+      const { result, keep } = task.run(task.bytes ? bytes : parseJsonBody(bytes), job.held);
       job.keep = keep;
       return result;
     }
@@ -51,6 +53,25 @@ function answer(call, result) {
   parentPort.postMessage({ call, ok: true, result }, whole ? [result.buffer] : []);
 }
 
+// The tokens of one piece of an upstream answer go over in one message: a message per token would
+// have the other thread take a few hundred messages in one go when a fast model (or a local one)
+// sends a burst.
+function tokenRelay(call) {
+  let waiting = null;
+  const flush = () => {
+    if (!waiting) return;
+    parentPort.postMessage({ call, tokens: waiting });
+    waiting = null;
+  };
+  return {
+    push(text) {
+      if (!waiting) { waiting = []; queueMicrotask(flush); }
+      waiting.push(text);
+    },
+    flush,
+  };
+}
+
 // A model request of the job, written here with the pictures the job holds; its tokens go to the
 // other thread as they arrive.
 async function chat(msg) {
@@ -59,15 +80,18 @@ async function chat(msg) {
   // Upstream words are scrubbed of the engine's secrets here as they would be there.
   for (const secret of msg.secrets) registerSecret(secret);
   const held = jobs.get(msg.id)?.held ?? createHeld();
+  const relay = tokenRelay(msg.call);
   try {
     const result = await streamChatCompletion({
       ...msg.request,
       signal: controller.signal,
-      onToken: (text) => parentPort.postMessage({ call: msg.call, token: text }),
+      onToken: (text) => relay.push(text),
       encode: held.encode,
     });
+    relay.flush();
     answer(msg.call, result);
   } catch (err) {
+    relay.flush();
     parentPort.postMessage({ call: msg.call, ok: false, error: serializeError(err) });
   } finally {
     chats.delete(msg.call);
@@ -76,8 +100,8 @@ async function chat(msg) {
 
 parentPort.on('message', (msg) => {
   switch (msg.type) {
-    case 'chunk':
-      jobOf(msg.id).chunks.push(msg.bytes);
+    case 'chunks':
+      jobOf(msg.id).chunks.push(...msg.pieces);
       return;
     case 'drop':
       jobs.delete(msg.id);
