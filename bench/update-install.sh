@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installing a release over loopback https: the updater (feed, download hashed as it arrives,
-# signature, unpacking, swap) against the same steps done by `curl`, `minisign -V`, `tar -x` and
-# `mv` on the same files from the same server. The release is shaped like a bundle: the program and
-# the runtime as large files, the engine as a few thousand small ones. Each run starts from a fresh
-# copy of the installed bundle (not timed); the two take turns for five rounds, so a busy machine
-# slows them alike; best of five each, in wall time and in the processor time used (the server's
-# not counted for either). Goal: at most 1.2× the tools.
+# Installing a release over loopback https: the updater (feed, download unpacked and hashed as it
+# arrives, signature, tree synced to disk, swap) against the same steps done by `curl`,
+# `minisign -V`, `tar -x` and `mv` on the same files from the same server (which sync nothing). The
+# release is shaped like a bundle: the program and the runtime as large files, the engine as a few
+# thousand small ones. Each run starts from a fresh copy of the installed bundle (not timed); the two
+# take turns for five rounds, so a busy machine slows them alike; best of five each, in wall time
+# and in the processor time used (the server's not counted for either). Goal: at most 1.2× the tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G "Unix Makefiles" >/dev/null
