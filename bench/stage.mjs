@@ -16,13 +16,14 @@
 //                after 5,000 rows against after 50
 //
 // `node bench/stage.mjs images analysis` runs only the named parts.
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WEB, launchChromium } from '../e2e/browser/harness.mjs';
 import { installFakeShell } from '../e2e/browser/fakeShell.mjs';
-import { buildPage, heapUsed, serve } from './pages.mjs';
+import { buildPage, childrenCpuMs, heapUsed, serve } from './pages.mjs';
+import { longTasks, mainThreadTime, offMainThread, startTrace } from './stage-trace.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(WEB, 'package.json'));
@@ -34,7 +35,8 @@ const ROW_FILES = readdirSync('/usr/share/fonts/truetype/noto')
   .slice(0, 36)
   .map((f) => join('/usr/share/fonts/truetype/noto', f));
 const parts = process.argv.slice(2);
-const wanted = (name) => parts.length === 0 || parts.includes(name);
+// The trace is asked for by name only: it is a look inside, not a measure against a reference.
+const wanted = (name) => (parts.length === 0 && name !== 'list-trace') || parts.includes(name);
 
 async function buildBenchPage() {
   const outDir = join(WEB, 'node_modules', '.cache', 'bench-stage-page');
@@ -265,23 +267,31 @@ function countFaces() {
   window.FontFace.prototype = Made.prototype;
 }
 
+/** The app with its fonts list open, rows in their own faces or all in the stand-in face. */
+async function openList(context, appUrl, own) {
+  // Bytes arrive as one binary body, as from the window's font route, not as an array of numbers.
+  const setup = { enginePort: null, token: '', syntheticFaces: FACES, files: own ? rowFiles() : {}, binaryBytes: true, launchLinks: [] };
+  const app = await openApp(context, appUrl, setup, { width: 1280, height: 1400 }, countFaces);
+  if (!own) await app.addStyleTag({ content: '.font-row-family { font-family: serif !important; }' });
+  await app.keyboard.press('/');
+  await app.locator('.font-row').first().waitFor();
+  return app;
+}
+
 async function benchFontsList(context, appUrl) {
   const runs = { 'own faces': [], 'one face': [] };
   for (let round = 0; round < 2; round++) {
     for (const name of round % 2 ? ['one face', 'own faces'] : ['own faces', 'one face']) {
       const own = name === 'own faces';
-      // Bytes arrive as one binary body, as from the window's font route, not as an array of numbers.
-      const setup = { enginePort: null, token: '', syntheticFaces: FACES, files: own ? rowFiles() : {}, binaryBytes: true, launchLinks: [] };
-      const app = await openApp(context, appUrl, setup, { width: 1280, height: 1400 }, countFaces);
-      if (!own) await app.addStyleTag({ content: '.font-row-family { font-family: serif !important; }' });
-      await app.keyboard.press('/');
-      await app.locator('.font-row').first().waitFor();
+      const app = await openList(context, appUrl, own);
       const early = await app.evaluate(scrollRows, { rows: 50, dwellMs: 150 });
       const heap50 = await heapUsed(app);
+      const cpuBefore = childrenCpuMs();
       const run = await app.evaluate(scrollRows, { rows: 5000, dwellMs: 150 });
+      const cpu = childrenCpuMs() - cpuBefore;
       const heap5000 = await heapUsed(app);
       const made = await app.evaluate(() => window.__facesMade);
-      runs[name].push({ gaps: [...early.gaps, ...run.gaps], heap50, heap5000, fonts: run.fonts, shown: run.shown, made });
+      runs[name].push({ gaps: [...early.gaps, ...run.gaps], heap50, heap5000, fonts: run.fonts, shown: run.shown, made, cpu });
       await app.close();
     }
   }
@@ -295,13 +305,50 @@ async function benchFontsList(context, appUrl) {
     line(`  round ${i + 1}`, `${(100 * longShare(o)).toFixed(1)} %`, `${(100 * longShare(r)).toFixed(1)} %`, longShare(o) / longShare(r));
   }
   line('frame time, p95', ms(p95(own.gaps)), ms(p95(one.gaps)), p95(own.gaps) / p95(one.gaps));
+  // Processor time varies far less with the machine's load than frame times do.
+  const cpu = (name) => runs[name].reduce((sum, r) => sum + r.cpu, 0) / runs[name].length;
+  line("Chromium's processor time, scroll", ms(cpu('own faces')), ms(cpu('one face')), cpu('own faces') / cpu('one face'));
   line('JS heap after 5,000 rows / after 50', mb(own.heap5000), mb(own.heap50), own.heap5000 / own.heap50);
   line('  the same in one face', mb(one.heap5000), mb(one.heap50), one.heap5000 / one.heap50);
   console.log(`  faces loaded while scrolling past ${own.shown.toLocaleString('en-US')} rows: ${own.made} (rows gone from view before their turn load nothing)`);
   console.log(`  faces in the page's font set after 5,000 rows: ${own.fonts} in own faces, ${one.fonts} in one face (row files: ${ROW_FILES.length})`);
 }
 
-const appDir = wanted('slider') || wanted('list') ? buildPage() : null;
+/**
+ * The own-faces scroll alone, traced: what the page's main thread did in its tasks over 25 ms, and
+ * where the faces' decoding ran.
+ */
+async function traceFontsList(context, appUrl) {
+  const rows = Number(process.env.TRACE_ROWS ?? 2000);
+  // TRACE_RUN=one traces the reference instead, to tell which work is the faces'.
+  const own = process.env.TRACE_RUN !== 'one';
+  const app = await openList(context, appUrl, own);
+  await app.evaluate(scrollRows, { rows: 50, dwellMs: 150 });
+  const stop = await startTrace(app);
+  const run = await app.evaluate(scrollRows, { rows, dwellMs: 150 });
+  const events = await stop();
+  await app.close();
+  // Kept for a closer look in the browser's trace viewer when asked.
+  if (process.env.TRACE_FILE) writeFileSync(process.env.TRACE_FILE, JSON.stringify({ traceEvents: events }));
+  const long = longTasks(events);
+  const frames = run.gaps.filter((g) => g > 25).length;
+  console.log(`\nfonts list in ${own ? 'own faces' : 'one face'}, traced, scrolled to row ${rows.toLocaleString('en-US')}`);
+  console.log(`  frames over 25 ms: ${frames} of ${run.gaps.length} (${((100 * frames) / run.gaps.length).toFixed(1)} %), p95 ${ms(p95(run.gaps))}`);
+  console.log(`  main-thread tasks over 25 ms: ${long.tasks} of ${long.allTasks}, ${ms(long.longMs)} in all (processor ${ms(long.longCpuMs)}); longest ${long.longest.map(ms).join(', ')}`);
+  console.log(`  main-thread tasks over 25 ms of processor time: ${long.cpuLong}`);
+  const relaid = mainThreadTime(events, ['StyleEngine::InvalidateStyleAndLayoutForFontUpdates', 'Layout', 'InlineNode::ShapeTextIncludingFirstLine']);
+  console.log(`  font set changes that laid the page out again: ${relaid['StyleEngine::InvalidateStyleAndLayoutForFontUpdates'].count}; layouts ${relaid.Layout.count} (processor ${ms(relaid.Layout.cpuMs)}), texts shaped ${relaid['InlineNode::ShapeTextIncludingFirstLine'].count}`);
+  console.log('  processor time in the long tasks, by event (own, then whole):');
+  console.log('  own time in them:   ' + long.own.map((e) => `${e.name} ${e.ms.toFixed(0)}`).join(' · '));
+  console.log('  whole time in them: ' + long.whole.map((e) => `${e.name} ${e.ms.toFixed(0)}`).join(' · '));
+  console.log('  forced layouts in them (processor time), by script: ' + long.forced.map((e) => `${e.name} ${e.ms.toFixed(0)}`).join(' · '));
+  console.log('  the longest:');
+  for (const d of long.details) console.log(`    ${d}`);
+  const fontWork = ['FontFace', 'Font', 'OpenTypeSanitizer', 'Decode', 'ots'];
+  console.log('  font work off the main thread: ' + offMainThread(events, fontWork).map(([n, s]) => `${n} ×${s.count} ${ms(s.ms)}`).join(' · '));
+}
+
+const appDir = wanted('slider') || wanted('list') || wanted('list-trace') ? buildPage() : null;
 const benchDir = wanted('images') || wanted('analysis') || wanted('slider') ? await buildBenchPage() : null;
 const app = appDir ? await serve(appDir, serveFonts) : null;
 const bench = benchDir ? await serve(benchDir, serveFonts) : null;
@@ -313,6 +360,7 @@ try {
     ['analysis', () => benchAnalysis(chromium.context, bench.url)],
     ['slider', () => benchSlider(chromium.context, app.url, bench.url)],
     ['list', () => benchFontsList(chromium.context, app.url)],
+    ['list-trace', () => traceFontsList(chromium.context, app.url)],
   ]) {
     if (!wanted(name)) continue;
     try {

@@ -29,6 +29,19 @@ test('the coach tour walks three steps, cut out around each control, and stays d
   const view = page.viewportSize();
   assert.ok(box.x >= 8 && box.x + box.width <= view.width - 8 && box.width <= 320, JSON.stringify(box));
 
+  // The control moves (nothing resizes): the cut-out follows it.
+  await page.locator('[data-coach="library"]').evaluate((el) => (el.style.transform = 'translateX(60px)'));
+  await page.waitForFunction(
+    () => {
+      const target = document.querySelector('[data-coach="library"]').getBoundingClientRect();
+      const cut = document.querySelector('.coach-cutout')?.getBoundingClientRect();
+      return cut && Math.abs(cut.x - (target.x - 8)) < 1.5;
+    },
+    null,
+    { timeout: 2000 },
+  );
+  await page.locator('[data-coach="library"]').evaluate((el) => (el.style.transform = ''));
+
   await card.getByRole('button', { name: 'next →' }).click();
   assert.equal(await card.locator('h3').textContent(), 'Vision');
   await card.getByRole('button', { name: 'next →' }).click();

@@ -26,7 +26,7 @@ function recordRowFamilies() {
   }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['style'] });
 }
 
-test('a row shows the stand-in face until its own has joined the page, then its CSS family; a face that cannot load keeps the name it is known by', async (t) => {
+test('a row shows the stand-in face until its own has joined the page, then that face by its id; a face that cannot load keeps the name it is known by', async (t) => {
   const { page, errors } = await openStage(t, { initScripts: [recordRowFamilies] });
   await page.keyboard.press('/');
   const row = (family) => page.locator('.font-row-family', { hasText: family });
@@ -34,7 +34,7 @@ test('a row shows the stand-in face until its own has joined the page, then its 
   const seen = await page.evaluate(() => window.__rowFamilies);
   assert.deepEqual(seen['Noto Serif'], [
     { family: 'serif', loaded: false },
-    { family: `"${NOTO_SERIF}#0", "Noto Serif", serif`, loaded: true },
+    { family: `"${NOTO_SERIF}#0", serif`, loaded: true },
   ]);
   assert.equal(seen.Inter.at(-1).loaded, true);
   assert.deepEqual(seen['Brokenface Zz'], [
@@ -58,7 +58,24 @@ test('a row shows the stand-in face until its own has joined the page, then its 
   assert.deepEqual(errors, []);
 });
 
-test('rows scrolled past before their turn load no face; the rows the scroll stops on all get theirs', async (t) => {
+/** Runs in the page: for each animation frame in which faces joined the page's font set, its time and how many. */
+function recordJoins() {
+  const add = FontFaceSet.prototype.add;
+  let joined = 0;
+  window.__joins = [];
+  FontFaceSet.prototype.add = function (face) {
+    joined++;
+    return add.call(this, face);
+  };
+  const frame = (now) => {
+    if (joined) window.__joins.push({ at: now, faces: joined });
+    joined = 0;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+test('rows scrolled past before their turn load no face; the rows the scroll stops on all get theirs; faces join the page a few at once, far apart', async (t) => {
   const chromium = await launchChromium();
   t.after(() => chromium.close());
   const page = await chromium.context.newPage();
@@ -79,6 +96,7 @@ test('rows scrolled past before their turn load no face; the rows the scroll sto
     binaryBytes: true,
     launchLinks: [],
   });
+  await page.addInitScript(recordJoins);
   await page.goto(`${BASE}/#/color`);
   await page.locator('[data-overlay="color"]').getByRole('button', { name: 'close' }).click();
   await page.getByTestId('status-line').filter({ hasText: 'native scan' }).waitFor();
@@ -125,4 +143,11 @@ test('rows scrolled past before their turn load no face; the rows the scroll sto
   }
   assert.equal(new Set(loads).size, loads.length, 'a face was loaded twice');
   assert.ok(loads.length < passed, `${loads.length} faces loaded for ${passed} rows scrolled past`);
+  assert.ok(stopped.length > 2, `only ${stopped.length} rows on screen`);
+  // Each change to the font set lays the whole page out again: few changes, each of a few faces.
+  const joins = await page.evaluate(() => window.__joins);
+  assert.ok(joins.length > 1, JSON.stringify(joins));
+  assert.ok(joins.every((j) => j.faces <= 8), JSON.stringify(joins));
+  const gaps = joins.slice(1).map((j, i) => j.at - joins[i].at);
+  assert.ok(Math.min(...gaps) >= 150, `faces joined ${Math.min(...gaps).toFixed(0)} ms after others: ${JSON.stringify(joins)}`);
 });

@@ -4,9 +4,9 @@ import { memo, useEffect, useReducer, useRef } from 'react';
 import { flushSync } from 'react-dom';
 import { Virtuoso } from 'react-virtuoso';
 import type { FontsListProps } from '../app/surfaces';
-import { cssFamily } from './cssFamily';
+import { cssFamily, quoteFamily } from './cssFamily';
 import { favoriteKey, favorites, useFavoriteSet } from './favorites';
-import { registerRowFace, ROW_FACE_DELAY_MS, rowFaceSettled } from './rowFaces';
+import { registerRowFace, ROW_FACE_DELAY_MS, rowFaceState } from './rowFaces';
 import { useLibrary } from './store';
 import type { UiFont } from './uiFont';
 
@@ -15,6 +15,18 @@ const ROW_HEIGHT = 64;
 
 /** The face a row shows until its own has settled: the last family of every row's CSS family. */
 const STAND_IN = 'serif';
+
+/**
+ * The family a row's name is set in. A face loaded from its file is named by its id alone, the
+ * stand-in drawing what it lacks: naming its family too would only make the browser ask the
+ * system's font service for that name, synchronously, whenever the face lacks a character of it
+ * (a script face without Latin letters), and the system's face of that name lacks the same ones.
+ */
+function rowFamily(font: UiFont, state: 'loaded' | 'failed' | 'pending'): string {
+  if (state === 'pending') return STAND_IN;
+  if (state === 'loaded' && font.source !== 'google') return `${quoteFamily(font.id)}, ${STAND_IN}`;
+  return cssFamily(font);
+}
 
 /**
  * Calls `onSeen` once the element has been in view for `delayMs`; leaving first cancels it.
@@ -74,7 +86,7 @@ export const FontRow = memo(function FontRow({
     // together and the faces they name reach the next frame together.
     registerRowFace(font, inView).then((settled) => settled !== null && flushSync(faceSettled));
   });
-  const family = rowFaceSettled(font.id) ? cssFamily(font) : STAND_IN;
+  const family = rowFamily(font, rowFaceState(font.id));
   return (
     // Strict containment: a row's new face re-lays out that row alone, not the list around it.
     <div ref={row} className={`font-row${picked ? ' is-picked' : ''}`} style={{ height: ROW_HEIGHT, contain: 'strict' }} data-font-id={font.id}>

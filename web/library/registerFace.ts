@@ -64,10 +64,13 @@ async function registerGoogle(font: UiFont): Promise<Registration> {
   return null;
 }
 
-async function loadBytesFace(font: UiFont): Promise<FontFace> {
+/**
+ * A face from its file. `byAddress`: in the app the font loader reads the face's address itself,
+ * holding a large face's bytes once; else the page reads the bytes and makes the face from them.
+ */
+async function loadBytesFace(font: UiFont, byAddress = true): Promise<FontFace> {
   if (!font.loadBlob) throw new Error(`${font.family} has no font file to load.`);
-  // In the app the font loader reads the face's address itself, holding its bytes once.
-  const source = font.faceSource ? await font.faceSource() : null;
+  const source = byAddress && font.faceSource ? await font.faceSource() : null;
   if (source) {
     try {
       return await new FontFace(font.id, source, faceDescriptors(font.axes)).load();
@@ -121,34 +124,62 @@ export function registerFace(font: UiFont): Promise<Registration> {
   return registrations.get(font.id) ?? track(font, font.source === 'google' ? registerGoogle(font) : registerBytes(font));
 }
 
-// Faces loaded for rows of the fonts list join the font set in batches: at once when none joined
-// for a while, else with the others that loaded meanwhile, at most one change every JOIN_EVERY_MS.
+// Faces loaded for rows of the fonts list join the font set together, in a moment the page has to
+// spare. Every change to the font set makes the page shape all its text again, whichever faces
+// changed, so a change per face would cost that many whole-page layouts: faces that loaded about
+// the same time join in one change, at most one change every JOIN_EVERY_MS and at most
+// JOIN_AT_MOST faces in it (each new face lays out its row again), in an idle period after a frame
+// with at least JOIN_IDLE_MS left. A page that is never idle still gets its faces after JOIN_WAIT_MS.
 const JOIN_EVERY_MS = 200;
+const JOIN_AT_MOST = 8;
+const JOIN_IDLE_MS = 8;
+const JOIN_WAIT_MS = 600;
+const joining: { face: FontFace; joined(): void }[] = [];
+let joinPending = false;
 let lastJoin = -Infinity;
-let batch: { faces: FontFace[]; joined: Promise<void> } | null = null;
+
+type Idle = { timeRemaining(): number; didTimeout: boolean };
+
+function whenIdle(run: (idle: Idle) => void): void {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(run, { timeout: JOIN_WAIT_MS });
+  else setTimeout(() => run({ timeRemaining: () => JOIN_IDLE_MS, didTimeout: false }), 0);
+}
+
+function afterNextFrame(run: () => void): void {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => run());
+  else setTimeout(run, 16);
+}
+
+function joinSome(idle: Idle): void {
+  // Too little of this frame left: the next idle moment, or the deadline, comes soon enough.
+  if (idle.timeRemaining() < JOIN_IDLE_MS && !idle.didTimeout) {
+    whenIdle(joinSome);
+    return;
+  }
+  joinPending = false;
+  lastJoin = performance.now();
+  const now = joining.splice(0, JOIN_AT_MOST);
+  changeFontSet(now.map((j) => j.face));
+  for (const j of now) j.joined();
+  scheduleJoins();
+}
+
+function scheduleJoins(): void {
+  if (joinPending || joining.length === 0) return;
+  joinPending = true;
+  setTimeout(() => afterNextFrame(() => whenIdle(joinSome)), Math.max(0, lastJoin + JOIN_EVERY_MS - performance.now()));
+}
 
 function joinWithOthers(face: FontFace): Promise<void> {
-  if (!batch) {
-    let joined!: () => void;
-    const b = { faces: [] as FontFace[], joined: new Promise<void>((resolve) => (joined = resolve)) };
-    batch = b;
-    setTimeout(
-      () => {
-        batch = null;
-        lastJoin = performance.now();
-        changeFontSet(b.faces);
-        joined();
-      },
-      Math.max(0, lastJoin + JOIN_EVERY_MS - performance.now()),
-    );
-  }
-  batch.faces.push(face);
-  return batch.joined;
+  return new Promise((joined) => {
+    joining.push({ face, joined });
+    scheduleJoins();
+  });
 }
 
 /**
- * Registers a face that joins the page's font set together with others loading about the same
- * time (rows coming into view as the list scrolls). `loaded` is told when the face has loaded or
+ * Registers a face that joins the page's font set paced with others loading about the same time
+ * (rows coming into view as the list scrolls). `loaded` is told when the face has loaded or
  * failed, before it joins.
  */
 export function registerFaceWithOthers(font: UiFont, loaded: () => void = () => {}): Promise<Registration> {
@@ -158,7 +189,11 @@ export function registerFaceWithOthers(font: UiFont, loaded: () => void = () => 
     return known;
   }
   if (font.source === 'google') return registerFace(font).finally(loaded);
-  const face = loadBytesFace(font);
+  // From bytes, not by address: a face the font loader has read from an address, once loaded,
+  // makes the page lay all its text out again (in Chromium, whether or not the face has joined
+  // the font set yet), and rows load hundreds of faces. A face made from bytes changes nothing
+  // until it joins, and joins with others in one change.
+  const face = loadBytesFace(font, false);
   face.then(loaded, loaded);
   return track(
     font,

@@ -75,9 +75,10 @@ export function registerRowFace(font: UiFont, inView: () => boolean = () => true
   });
 }
 
-/** Whether the row's face has loaded or failed; until then the row shows the stand-in face. */
-export function rowFaceSettled(id: string): boolean {
-  return settled.has(id);
+/** Whether the row's face has loaded, failed, or neither yet (the row shows the stand-in face). */
+export function rowFaceState(id: string): 'loaded' | 'failed' | 'pending' {
+  const state = settled.get(id);
+  return state === undefined ? 'pending' : state ? 'loaded' : 'failed';
 }
 
 export function rowFacesHeld(): number {

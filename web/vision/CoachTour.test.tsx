@@ -31,8 +31,11 @@ describe('coach tour', () => {
     const cutout = document.querySelector<HTMLElement>('.coach-cutout')!;
     expect([cutout.style.left, cutout.style.top, cutout.style.width]).toEqual(['12px', '2px', '96px']);
 
+    // Moved by a resize of the window: read again in the next frame, not before.
     library.getBoundingClientRect = () => ({ left: 300, top: 10, width: 80, height: 30, x: 300, y: 10, right: 380, bottom: 40, toJSON: () => null });
-    act(() => vi.advanceTimersByTime(200));
+    act(() => void window.dispatchEvent(new Event('resize')));
+    expect(document.querySelector<HTMLElement>('.coach-cutout')!.style.left).toBe('12px');
+    act(() => vi.advanceTimersByTime(20));
     expect(document.querySelector<HTMLElement>('.coach-cutout')!.style.left).toBe('292px');
 
     fireEvent.click(screen.getByText('next →'));
@@ -46,16 +49,29 @@ describe('coach tour', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('waits while a drawer is open', () => {
+  it('waits while a drawer is open', async () => {
     target('library', { left: 20, top: 10, width: 80, height: 30 });
     const drawer = document.createElement('aside');
     drawer.className = 'drawer is-open';
     document.body.append(drawer);
     render(<CoachTour />);
     expect(screen.queryByRole('dialog')).toBeNull();
-    drawer.className = 'drawer';
-    act(() => vi.advanceTimersByTime(200));
+    await act(async () => void (drawer.className = 'drawer'));
+    act(() => vi.advanceTimersByTime(20));
     expect(screen.getByRole('dialog', { name: 'Your library' })).toBeTruthy();
+  });
+
+  it('appears once its target does, and notes when it turns disabled', async () => {
+    render(<CoachTour />);
+    expect(screen.getByRole('dialog').textContent).toContain(MISSING_NOTE);
+    const library = await act(async () => target('library', { left: 20, top: 10, width: 80, height: 30 }));
+    act(() => vi.advanceTimersByTime(20));
+    expect(screen.getByRole('dialog').textContent).not.toContain(MISSING_NOTE);
+    expect(document.querySelector<HTMLElement>('.coach-cutout')!.style.left).toBe('12px');
+    await act(async () => library.setAttribute('aria-disabled', 'true'));
+    await act(async () => library.setAttribute('title', 'pick a typeface first'));
+    act(() => vi.advanceTimersByTime(20));
+    expect(screen.getByRole('dialog').textContent).toContain('pick a typeface first');
   });
 
   it('says why a disabled target cannot be used', () => {

@@ -6,14 +6,55 @@ import { localStore } from '../app/storage';
 import { CARD_MAX_WIDTH, COACH_KEY, CUT_OUT_MARGIN, INACTIVE_NOTE, MISSING_NOTE, cardPosition, coachSteps, type Box } from './coachSteps';
 import './coach.css';
 
-/** How often the target's place is read again, besides resizes and scrolls. */
-const TRACK_MS = 200;
+function elementOf(name: string): HTMLElement | null {
+  return document.querySelector<HTMLElement>(`[data-coach="${name}"]`);
+}
 
 function targetOf(name: string): HTMLElement | null {
-  const element = document.querySelector<HTMLElement>(`[data-coach="${name}"]`);
+  const element = elementOf(name);
   if (!element) return null;
   const rect = element.getBoundingClientRect();
   return rect.width > 0 || rect.height > 0 ? element : null;
+}
+
+/** What the tour looks at besides its target's place: drawers, overlays, dialogs, the targets. */
+const WATCHED = '.drawer, .scrim, [data-coach], [data-overlay], [role="dialog"], [aria-modal="true"]';
+const WATCHED_ATTRIBUTES = ['class', 'disabled', 'aria-disabled', 'data-reason', 'title', 'data-coach', 'data-overlay', 'role', 'aria-modal'];
+
+function watched(node: Node): boolean {
+  return node instanceof Element && (node.matches(WATCHED) || node.querySelector(WATCHED) !== null);
+}
+
+/** Whether a change to the page may change what the tour shows; its own card's changes never do. */
+function concernsTour(records: MutationRecord[]): boolean {
+  return records.some((r) => {
+    const target = r.target instanceof Element ? r.target : r.target.parentElement;
+    if (target?.closest('.coach')) return false;
+    if (r.type === 'attributes') return target !== null && target.matches(WATCHED);
+    return [...r.addedNodes, ...r.removedNodes].some(watched);
+  });
+}
+
+/**
+ * Calls `changed` when the element may have moved: an observer whose root is the element's own box
+ * (the viewport shrunk to it by margins) sees its share in view fall as soon as it moves.
+ */
+function observeMoves(element: HTMLElement, box: Box, changed: () => void): () => void {
+  if (typeof IntersectionObserver === 'undefined') return () => {};
+  const px = (n: number) => `${-Math.max(0, Math.floor(n))}px`;
+  const rootMargin = [px(box.top), px(window.innerWidth - box.left - box.width), px(window.innerHeight - box.top - box.height), px(box.left)].join(' ');
+  const thresholds = Array.from({ length: 101 }, (_, i) => i / 100);
+  let first = true;
+  const observer = new IntersectionObserver(
+    () => {
+      // The first answer describes the box the observer was made for.
+      if (first) first = false;
+      else changed();
+    },
+    { rootMargin, threshold: thresholds },
+  );
+  observer.observe(element);
+  return () => observer.disconnect();
 }
 
 /**
@@ -67,18 +108,38 @@ export function CoachTour() {
     else setNote(null);
   }, [step]);
 
+  // The target's place is read when something says it may have changed, never on a timer: a read
+  // forces the page to lay out, and at a random moment that is a whole layout of its own. Changes
+  // to the page are read once, in the next frame.
   useEffect(() => {
     if (done) return;
     track();
-    const timer = window.setInterval(track, TRACK_MS);
-    window.addEventListener('resize', track);
-    window.addEventListener('scroll', track, true);
+    let frame = 0;
+    const soon = () => {
+      if (frame === 0) frame = requestAnimationFrame(() => ((frame = 0), track()));
+    };
+    const mutations = new MutationObserver((records) => concernsTour(records) && soon());
+    mutations.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
+    window.addEventListener('resize', soon);
     return () => {
-      window.clearInterval(timer);
-      window.removeEventListener('resize', track);
-      window.removeEventListener('scroll', track, true);
+      cancelAnimationFrame(frame);
+      mutations.disconnect();
+      window.removeEventListener('resize', soon);
     };
   }, [done, track]);
+
+  // The target resizing (shown, hidden, relabelled) or moving.
+  const element = done ? null : elementOf(step.target);
+  useEffect(() => {
+    if (!element) return;
+    const sized = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => track());
+    sized?.observe(element);
+    const moves = box ? observeMoves(element, box, track) : () => {};
+    return () => {
+      sized?.disconnect();
+      moves();
+    };
+  }, [element, box, track]);
 
   useLayoutEffect(() => {
     const el = card.current;
