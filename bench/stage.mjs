@@ -13,7 +13,11 @@
 //                under 20,000 ids), against the same rows in one face (no file to load, and a
 //                style rule setting every row in the stand-in face, so the reference pays neither
 //                for faces nor for looking names up); two rounds, the two runs alternating; heap
-//                after 5,000 rows against after 50
+//                after 5,000 rows against after 50; Chromium's processor time during the scrolls
+//
+//   list-trace   (only when named) the own-faces scroll alone under a Chromium trace: the page's
+//                main-thread tasks over 25 ms, what they held in processor time, and how often a
+//                font set change laid the page out again (TRACE_ROWS, TRACE_RUN=one, TRACE_FILE)
 //
 // `node bench/stage.mjs images analysis` runs only the named parts.
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
