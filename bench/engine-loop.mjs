@@ -77,7 +77,6 @@ const ROUTES = ['/api/suggest', '/api/suggest#picture', '/api/sketch-refine', '/
 // The load process: sends each named route's body over and over until its standard input closes,
 // then prints how many answers each route got, by status.
 async function hammer(port, token, routes) {
-  os.setPriority(10);
   const bodies = worstBodies(routes);
   console.log('ready');
   let stop = false;
@@ -107,10 +106,18 @@ function raisePriority(pid = 0) {
   try { os.setPriority(pid, -10); } catch { /* not allowed: measured at the usual priority */ }
 }
 
+// A process started at nice 10 whatever this one's priority: a child inherits its parent's nice
+// value in every thread it starts, and this process runs raised, so "nice -n 10" alone would leave
+// the load generator's and the provider's threads (their garbage collection among them) level with
+// or ahead of the engine's. Setting the priority from inside would reach the main thread alone.
+function spawnNiced(args, options) {
+  return spawn('nice', ['-n', String(10 - os.getPriority()), process.execPath, ...args], options);
+}
+
 // The engine with a saved key, talking to the stand-in model provider (a process of its own), so
 // pictures and briefs travel all the way upstream as they would for a user.
 async function startEngine() {
-  const provider = spawn('nice', ['-n', '10', process.execPath, PROVIDER, '--port', '0', '--log', 'none'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const provider = spawnNiced([PROVIDER, '--port', '0', '--log', 'none'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const providerUrl = (await readline.createInterface({ input: provider.stdout })[Symbol.asyncIterator]().next()).value;
   // Every route gets a real answer to work through: one that reads as picks, as marks and as a plan.
   const answered = await fetch(`${providerUrl}/__fake/default`, { method: 'POST', body: JSON.stringify({ text: PROVIDER_ANSWER }) });
@@ -148,6 +155,27 @@ await import(${JSON.stringify(SERVER)});
   if (!saved.ok) throw new Error(`the key was not saved: ${saved.status}`);
   const end = (proc, signal) => new Promise((r) => { proc.once('exit', r); proc.kill(signal); });
   return { port, token, pid: child.pid, loopStats, stop: () => Promise.all([end(child, PROFILE ? 'SIGTERM' : 'SIGKILL'), end(provider, 'SIGKILL')]) };
+}
+
+// One small request of each route before anything is measured: the first heavy request starts the
+// work threads and loads the code that talks upstream, once in the engine's life, and that belongs
+// to neither side of a ratio taken minutes later.
+async function warmUp(engine, routes) {
+  const model = 'google/gemini-2.5-flash';
+  const small = {
+    '/api/suggest': { brief: 'a calm book cover', library: [{ id: '/f.ttf#0', family: 'Family 1', style: 'Style 0' }], model },
+    '/api/suggest#picture': { brief: 'a calm book cover', imageDataUrl: 'data:image/png;base64,iVBORw0KGgo=', library: [], model },
+    '/api/sketch-refine': { letter: 'a', strokes: [{ size: 0.02, points: [{ x: 0, y: 0 }, { x: 0.5, y: 0.5 }, { x: 1, y: 0 }] }], canvasSize: { w: 1, h: 1 } },
+    '/api/student/approved-on-mac': { families: ['Installed Family'] },
+    '/api/crash-report': { kind: 'crash', error: { stack: 'y' } },
+    '/api/student/mentor': { assignmentId: 'dt120-foundations', model, messages: [{ role: 'student', text: 'Is this right?' }] },
+    '/api/student/mark': { model, guide: 'Open Margins and Columns.', image: 'data:image/png;base64,iVBORw0KGgo=' },
+    '/api/student/plan': { model, brief: { name: 'Poster', text: 'Make a poster.' } },
+  };
+  for (const p of routes) {
+    const r = await fetch(`http://127.0.0.1:${engine.port}${p.split('#')[0]}`, { method: 'POST', headers: { 'x-typestead-token': engine.token, 'content-type': 'application/json' }, body: JSON.stringify(small[p]) });
+    await r.arrayBuffer();
+  }
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
@@ -194,7 +222,7 @@ async function alone(engine) {
 // Health sampled while the load process hammers the given routes. The loop CPU per heavy answer
 // leaves out what the health answers themselves cost (as measured alone just before).
 async function under(engine, routes, reference) {
-  const load = spawn(process.execPath, [SELF, '--hammer', String(engine.port), engine.token, routes.join(',')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const load = spawnNiced([SELF, '--hammer', String(engine.port), engine.token, routes.join(',')], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: load.stdout })[Symbol.asyncIterator]();
   if ((await lines.next()).value !== 'ready') throw new Error('the load process did not start');
   await engine.loopStats();
@@ -224,6 +252,7 @@ for (let run = 0; run < RUNS; run++) {
   const engine = await startEngine();
   try {
     await sampleHealth(engine.port, 0.3); // warm-up
+    await warmUp(engine, routes);
     // Each reference is taken just before its loaded window, so a neighbour's load on a shared
     // machine falls on both sides of the ratio alike.
     // Each route alone first, so the line that breaks the goal names its route.
@@ -252,4 +281,4 @@ for (const [label, list] of rows) {
   const turn = list[0].loop === undefined ? '' : `   longest turn ${median(list.map((r) => r.loop.maxMs)).toFixed(1).padStart(5)} ms (alone ${median(list.map((r) => r.loopAlone.maxMs)).toFixed(1)}), loop busy ${(100 * median(list.map((r) => r.loop.busy))).toFixed(0)} %`;
   console.log(`${label.padEnd(40)} ${fmt(median(list.map((r) => r.loaded))).padStart(7)} ms   alone ${fmt(median(list.map((r) => r.alone))).padStart(5)} ms   ratio ${fmt(median(ratios)).padStart(5)}x${cpu}${turn}   runs ${ratios.map(fmt).join(' ')}${answers}`);
 }
-console.log('goal: p99 ratio at most 2x (loop CPU: time the answering thread spent per heavy answer; longest turn: the most a loop timer was late; both load-independent)');
+console.log('goal: p99 ratio at most 2x (loop CPU: time the answering thread spent per heavy answer, load-independent; longest turn: the most a loop timer was late, which on a busy machine includes time the thread waited for a core)');
