@@ -27,6 +27,9 @@ test('the library lists the font folder and picks up an installed font', async (
   assert.deepEqual(result.serif.filter((f) => f.family === 'Instrument Serif'), [
     { family: 'Instrument Serif', style: 'Italic' },
   ]);
+  // The row is set in its own face, which the page registered from the font's file.
+  assert.ok(result.serifFace.ownFamily && result.serifFace.loaded, JSON.stringify(result.serifFace));
+  assert.notEqual(result.serifFace.widths.own, result.serifFace.widths.standIn, JSON.stringify(result.serifFace));
   assert.deepEqual(result.chewyBefore, []);
   assert.equal(result.installed.installed_path, join(fonts, 'Chewy-Regular.ttf'));
   assert.deepEqual(result.chewyAfter, [{ family: 'Chewy', style: 'Regular' }]);

@@ -64,13 +64,10 @@ async function registerGoogle(font: UiFont): Promise<Registration> {
   return null;
 }
 
-/**
- * A face from its file. `byAddress`: in the app the font loader reads the face's address itself,
- * holding a large face's bytes once; else the page reads the bytes and makes the face from them.
- */
-async function loadBytesFace(font: UiFont, byAddress = true): Promise<FontFace> {
+async function loadBytesFace(font: UiFont): Promise<FontFace> {
   if (!font.loadBlob) throw new Error(`${font.family} has no font file to load.`);
-  const source = byAddress && font.faceSource ? await font.faceSource() : null;
+  // In the app the font loader reads the face's address itself, holding its bytes once.
+  const source = font.faceSource ? await font.faceSource() : null;
   if (source) {
     try {
       return await new FontFace(font.id, source, faceDescriptors(font.axes)).load();
@@ -189,11 +186,7 @@ export function registerFaceWithOthers(font: UiFont, loaded: () => void = () => 
     return known;
   }
   if (font.source === 'google') return registerFace(font).finally(loaded);
-  // From bytes, not by address: a face the font loader has read from an address, once loaded,
-  // makes the page lay all its text out again (in Chromium, whether or not the face has joined
-  // the font set yet), and rows load hundreds of faces. A face made from bytes changes nothing
-  // until it joins, and joins with others in one change.
-  const face = loadBytesFace(font, false);
+  const face = loadBytesFace(font);
   face.then(loaded, loaded);
   return track(
     font,
