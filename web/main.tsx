@@ -4,6 +4,7 @@ import './bridge/installEngine';
 import { IN_SHELL } from './bridge/shell';
 import { requestCatalogueEarly } from './ai/earlyCatalogue';
 import { StrictMode } from 'react';
+import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import '@fontsource/inter-tight/300.css';
 import '@fontsource/inter-tight/400.css';
@@ -29,10 +30,15 @@ holdUntilFirstPaint({ first: IN_SHELL ? requestCatalogueEarly() : undefined });
 
 // Milestone read by the start-up benchmark: the modules have run, the frame starts rendering.
 performance.mark('typestead:frame-rendering');
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <CrashBoundary>
-      <AppFrame />
-    </CrashBoundary>
-  </StrictMode>,
+const root = createRoot(document.getElementById('root')!);
+// Rendered now rather than in a task of its own, which would queue behind whatever else arrived
+// meanwhile (engine answers, bridge replies, font loads).
+flushSync(() =>
+  root.render(
+    <StrictMode>
+      <CrashBoundary>
+        <AppFrame />
+      </CrashBoundary>
+    </StrictMode>,
+  ),
 );

@@ -23,7 +23,8 @@ export interface LibrarySources {
 }
 
 export function useLibrarySources(inShell: boolean): LibrarySources {
-  const [scanning, setScanning] = useState(false);
+  // In the app the start-up scan is on its way from the first frame.
+  const [scanning, setScanning] = useState(inShell);
   const [scanError, setScanError] = useState<string | undefined>(undefined);
   const [fromNative, setFromNative] = useState(false);
   const [catalogueFailed, setCatalogueFailed] = useState(false);
