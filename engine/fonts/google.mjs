@@ -75,7 +75,7 @@ export function createGoogleFonts(config, work) {
     return (await readCapped(r, maxBytes, tooLarge)).toString('utf8');
   }
 
-  // The catalogue's pieces go to a work thread once all arrived; it answers the checked catalogue.
+  // The catalogue's pieces go to a work thread as they arrive; it answers the checked catalogue.
   async function fetchCatalog(signal) {
     const url = config.googleFontsMetadataUrl;
     const r = await fetch(url, { signal: AbortSignal.any([signal ?? new AbortController().signal, AbortSignal.timeout(20000)]), headers: { accept: 'application/json, text/css, */*' } });
@@ -85,9 +85,7 @@ export function createGoogleFonts(config, work) {
     }
     const job = work.job('catalog', signal);
     try {
-      const pieces = [];
-      await readCappedPieces(r, MAX_CATALOG_BYTES, 'Google Fonts sent a catalogue larger than Typestead reads, so it was not loaded.', (piece) => pieces.push(piece));
-      job.push(pieces);
+      await readCappedPieces(r, MAX_CATALOG_BYTES, 'Google Fonts sent a catalogue larger than Typestead reads, so it was not loaded.', (piece) => job.push(piece));
       const bytes = await job.run();
       return Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     } finally {

@@ -27,52 +27,15 @@ export function checkBodyHeaders(req, limit) {
 
 // Hands each chunk of the body to take() as it arrives, refusing the body once it passes the limit.
 // A chunk waits for its turn of the loop (see turns.mjs) before the next is read, so a body of
-// megabytes is read between the other requests, not ahead of them. The stream is paused between
-// chunks rather than iterated: an async iterator costs a few promises per chunk and, when two
-// chunks wait, joins them into a new buffer.
-export function readBody(req, limit, take) {
-  return new Promise((resolve, reject) => {
-    let size = 0;
-    let settled = false;
-    const settle = (err) => {
-      if (settled) return;
-      settled = true;
-      req.off('data', onData).off('end', onEnd).off('error', onError).off('close', onClose);
-      if (err) reject(err);
-      else resolve();
-    };
-    const onData = (chunk) => {
-      if (settled) return;
-      size += chunk.length;
-      if (size > limit) {
-        // Nothing more is read; the router answers and closes the connection.
-        req.pause();
-        settle(new EngineError('payload_too_large', `The request is larger than ${formatBytes(limit)}, the most this endpoint accepts.`));
-        return;
-      }
-      try {
-        take(chunk);
-      } catch (err) {
-        req.pause();
-        settle(err);
-        return;
-      }
-      req.pause();
-      nextTurn().then(() => { if (!settled) req.resume(); });
-    };
-    const onEnd = () => settle();
-    const onError = (err) => settle(err);
-    // A body cut short without an error (the socket closed under it) is a caller that left.
-    const onClose = () => settle(Object.assign(new Error('aborted'), { code: 'ECONNRESET' }));
-    req.on('data', onData).on('end', onEnd).on('error', onError).on('close', onClose);
-  });
-}
-
-// The body's pieces, as the HTTP parser made them, once the body is whole.
-export async function readBodyPieces(req, limit) {
-  const pieces = [];
-  await readBody(req, limit, (piece) => pieces.push(piece));
-  return pieces;
+// megabytes is read between the other requests, not ahead of them.
+export async function readBody(req, limit, take) {
+  let size = 0;
+  for await (const chunk of req) {
+    size += chunk.length;
+    if (size > limit) throw new EngineError('payload_too_large', `The request is larger than ${formatBytes(limit)}, the most this endpoint accepts.`);
+    take(chunk);
+    await nextTurn();
+  }
 }
 
 // A whole body as the handlers see it: a JSON object; an empty body is an empty object.
@@ -93,7 +56,9 @@ export function parseJsonBody(bytes) {
 }
 
 export async function readJsonBody(req, limit) {
-  return parseJsonBody(Buffer.concat(await readBodyPieces(req, limit)));
+  const chunks = [];
+  await readBody(req, limit, (chunk) => chunks.push(chunk));
+  return parseJsonBody(Buffer.concat(chunks));
 }
 
 function formatBytes(n) {

@@ -4,7 +4,7 @@
 import { EngineError } from '../errors.mjs';
 import { sendJson, sendJsonText, sendError } from './respond.mjs';
 import { hostAllowed, originAllowed, tokenMatches, corsHeaders, preflightHeaders } from './security.mjs';
-import { checkBodyHeaders, readBodyPieces, readJsonBody } from './body.mjs';
+import { checkBodyHeaders, readBody, readJsonBody } from './body.mjs';
 import { log } from '../log.mjs';
 
 export const KB = 1024;
@@ -113,10 +113,7 @@ export function createRouter({ token, port, routes, work = null, refusals = crea
         const kind = checkBodyHeaders(req, limit);
         if (route.work) {
           job = work.job(route.work, controller.signal);
-          // The body moves to the thread once whole, in one message, as the pieces the parser
-          // made: no copy of megabytes on this thread, and none of the thread's time taken
-          // while the body is still arriving.
-          if (kind === 'json') job.push(await readBodyPieces(req, limit));
+          if (kind === 'json') await readBody(req, limit, (chunk) => job.push(chunk));
           body = await job.run();
         } else if (kind === 'json') {
           body = await readJsonBody(req, limit);

@@ -69,8 +69,8 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
   }
 
   return {
-    // A job for one request: feed it the body, then run the named task on it. call() reaches the
-    // state the task kept; drop() ends the job.
+    // A job for one request: feed it the body's chunks as they arrive, then run the named task on
+    // it. call() reaches the state the task kept; drop() ends the job.
     // signal: the request's; once it aborts, a run still waiting behind other work on the thread
     // is skipped there (it answers an abort error) instead of worked through for nobody.
     job(task, signal = null) {
@@ -83,13 +83,15 @@ export function createWorkPool({ size = 2, heapMb = 1024 } = {}) {
       const given = new Int32Array(new SharedArrayBuffer(4));
       signal?.addEventListener('abort', () => Atomics.store(given, 0, 1), { once: true });
       return {
-        // The body's pieces, all at once when the body is whole: one message, however many
-        // pieces. A piece that has its memory to itself (the HTTP parser copies each piece of a
-        // body out of the socket's buffer) moves to the thread without a copy; one that shares it
-        // is copied, so the other views keep theirs.
-        push(pieces) {
-          const moved = pieces.map((piece) => (piece.byteOffset === 0 && piece.byteLength === piece.buffer.byteLength && !(piece.buffer instanceof SharedArrayBuffer) ? piece : new Uint8Array(piece)));
-          thread.worker.postMessage({ type: 'chunks', id, pieces: moved }, moved.map((piece) => piece.buffer));
+        // A chunk that owns its memory (the HTTP parser copies each piece of a body out of the
+        // socket's buffer) moves to the thread without a copy; one that shares it is copied, so
+        // the other reads keep theirs. Copying here would cost more than it seems: memory touched
+        // for the first time is slow to fill. Chunks go over as they arrive: held here until the
+        // body is whole, the pieces of a body of megabytes cost this thread more page faults.
+        push(chunk) {
+          const owned = chunk.byteOffset === 0 && chunk.byteLength === chunk.buffer.byteLength && !(chunk.buffer instanceof SharedArrayBuffer);
+          const bytes = owned ? chunk : new Uint8Array(chunk);
+          thread.worker.postMessage({ type: 'chunk', id, bytes }, [bytes.buffer]);
         },
         run: () => ask(thread, { type: 'run', id, task, given }),
         call: (name, args) => ask(thread, { type: 'call', id, task, name, args }),

@@ -100,8 +100,8 @@ async function chat(msg) {
 
 parentPort.on('message', (msg) => {
   switch (msg.type) {
-    case 'chunks':
-      jobOf(msg.id).chunks.push(...msg.pieces);
+    case 'chunk':
+      jobOf(msg.id).chunks.push(msg.bytes);
       return;
     case 'drop':
       jobs.delete(msg.id);
