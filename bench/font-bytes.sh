@@ -7,21 +7,27 @@
 # idle level for each; and what the library scan's
 # JSON answer for 20,000 faces costs the page, read both ways and through the app's own rescan after
 # a face is added to a watched folder. On a private X server.
+# BENCH_PART=scan measures the library scan alone, in the test bundle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
+part=${BENCH_PART:-all}
+case "$part" in all|scan) ;; *) echo "font-bytes: BENCH_PART is all or scan" >&2; exit 2 ;; esac
 # The test build: the benchmark reads the page through the test hook.
 scripts/build.sh --test-hooks >/dev/null
 
-work=build/bench/font-bytes
-dist=build/bench/web-dist
-rm -rf "$work" && mkdir -p "$work/faces"
-rm -rf "$dist" && cp -r web/dist "$dist" && mkdir -p "$dist/bench-fonts"
+cases=
+bundle=build/test-bundle
+if [ "$part" = all ]; then
+  work=build/bench/font-bytes
+  dist=build/bench/web-dist
+  rm -rf "$work" && mkdir -p "$work/faces"
+  rm -rf "$dist" && cp -r web/dist "$dist" && mkdir -p "$dist/bench-fonts"
 
-# A face of a given size: a real installed font when the machine has it, else the fixture with a
-# padding table. Padding comes from a fixed seed so the embedded copy only changes with the sizes.
-"$python" - "$work/faces" web/dist/fixtures/InstrumentSerif-Italic.ttf <<'PY'
+  # A face of a given size: a real installed font when the machine has it, else the fixture with a
+  # padding table. Padding comes from a fixed seed so the embedded copy only changes with the sizes.
+  "$python" - "$work/faces" web/dist/fixtures/InstrumentSerif-Italic.ttf <<'PY'
 import os, random, shutil, sys
 from fontTools.ttLib import TTCollection, TTFont, newTable
 out, fixture = sys.argv[1], sys.argv[2]
@@ -42,12 +48,13 @@ collection = TTCollection()
 collection.fonts = [TTFont(fixture), padded(16 << 20, f"{out}/large-source.ttf")]
 collection.save(f"{out}/large.ttc")
 PY
-invoke=build/typestead-invoke
-# The floor serves exactly what the route serves: for the collection, the cut-out face.
-for face in small.ttf medium.ttf; do cp "$work/faces/$face" "$dist/bench-fonts/$face"; done
-"$invoke" load_font_bytes "{\"id\": \"$PWD/$work/faces/large.ttc#1\"}" |
-  "$python" -c 'import json, sys; sys.stdout.buffer.write(bytes(json.load(sys.stdin)))' > "$dist/bench-fonts/large-face.ttf"
-cat > "$work/cases.json" <<JSON
+  invoke=build/typestead-invoke
+  # The floor serves exactly what the route serves: for the collection, the cut-out face.
+  for face in small.ttf medium.ttf; do cp "$work/faces/$face" "$dist/bench-fonts/$face"; done
+  "$invoke" load_font_bytes "{\"id\": \"$PWD/$work/faces/large.ttc#1\"}" |
+    "$python" -c 'import json, sys; sys.stdout.buffer.write(bytes(json.load(sys.stdin)))' > "$dist/bench-fonts/large-face.ttf"
+  cases=$work/cases.json
+  cat > "$cases" <<JSON
 [
   {"label": "0.7 MB font", "id": "$PWD/$work/faces/small.ttf#0", "asset": "/bench-fonts/small.ttf", "file": "$PWD/$dist/bench-fonts/small.ttf"},
   {"label": "4 MB font", "id": "$PWD/$work/faces/medium.ttf#0", "asset": "/bench-fonts/medium.ttf", "file": "$PWD/$dist/bench-fonts/medium.ttf"},
@@ -55,13 +62,14 @@ cat > "$work/cases.json" <<JSON
 ]
 JSON
 
-# The same shell with those files embedded, in a bundle that shares everything else.
-cmake -S . -B build -G "Unix Makefiles" >/dev/null
-cmake --build build -j2 --target typestead-student-bench -- --no-print-directory >/dev/null
-bundle=build/bench/bundle
-rm -rf "$bundle" && mkdir -p "$bundle"
-for entry in build/bundle/*; do ln -s "$PWD/$entry" "$bundle/"; done
-rm "$bundle/typestead-student" && cp build/bench/typestead-student-bench "$bundle/typestead-student"
+  # The same shell with those files embedded, in a bundle that shares everything else.
+  cmake -S . -B build -G "Unix Makefiles" >/dev/null
+  cmake --build build -j2 --target typestead-student-bench -- --no-print-directory >/dev/null
+  bundle=build/bench/bundle
+  rm -rf "$bundle" && mkdir -p "$bundle"
+  for entry in build/bundle/*; do ln -s "$PWD/$entry" "$bundle/"; done
+  rm "$bundle/typestead-student" && cp build/bench/typestead-student-bench "$bundle/typestead-student"
+fi
 
 # A library of 20,000 faces: hard links to one small font under the user font folder.
 scan_home=$(mktemp -d /tmp/typestead-bench-scan-XXXXXX)
@@ -80,4 +88,4 @@ PY
 
 source scripts/display-env.sh
 xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- \
-  node bench/font-bytes/font-bytes.mjs "$PWD/$bundle" "$work/cases.json" "$scan_home" 2>/dev/null
+  node bench/font-bytes/font-bytes.mjs "$PWD/$bundle" "$cases" "$scan_home" 2>/dev/null

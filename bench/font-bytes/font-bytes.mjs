@@ -1,5 +1,5 @@
 // Runs the font-bytes benchmark in the real window (see ../font-bytes.sh for what it compares).
-// Usage: node font-bytes.mjs <bundle folder> <cases.json> <scan home>
+// Usage: node font-bytes.mjs <bundle folder> <cases.json, or "" for the scan alone> <scan home>
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { closeSync, linkSync, openSync, readFileSync } from 'node:fs';
@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [bundle, casesFile, scanHome] = process.argv.slice(2);
-const cases = JSON.parse(readFileSync(casesFile, 'utf8'));
+const cases = casesFile ? JSON.parse(readFileSync(casesFile, 'utf8')) : [];
 const runs = Number(process.env.BENCH_RUNS || 5);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -40,6 +40,7 @@ const commandOf = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, '
 // the web process's resident size all along.
 async function withShell({ probe, home, last, timeoutMs, onReport = () => {} }) {
   const report = join(home, 'report.jsonl');
+  await rm(report, { force: true });  // a home used before holds its reports
   const child = spawn(join(bundle, 'typestead-student'), [], {
     env: { ...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CACHE_HOME: '', XDG_CONFIG_HOME: '',
       TYPESTEAD_TEST_HOOK_SCRIPT: probe, TYPESTEAD_TEST_HOOK_REPORT: report },
@@ -89,33 +90,35 @@ function catMs(file) {
 }
 
 // ---- bytes to a registered face ------------------------------------------------------------
-const home = await mkdtemp(join(tmpdir(), 'typestead-bench-font-bytes-'));
-const probe = join(home, 'probe.js');
-await writeFile(probe, readFileSync(join(here, 'probe.js'), 'utf8')
-  .replace('__CASES__', JSON.stringify(cases)).replace('__RUNS__', String(runs)));
-const { reports, samples } = await withShell({ probe, home, last: (m) => m.kind === 'done', timeoutMs: 600000 });
-await rm(home, { recursive: true, force: true });
+if (cases.length > 0) {
+  const home = await mkdtemp(join(tmpdir(), 'typestead-bench-font-bytes-'));
+  const probe = join(home, 'probe.js');
+  await writeFile(probe, readFileSync(join(here, 'probe.js'), 'utf8')
+    .replace('__CASES__', JSON.stringify(cases)).replace('__RUNS__', String(runs)));
+  const { reports, samples } = await withShell({ probe, home, last: (m) => m.kind === 'done', timeoutMs: 600000 });
+  await rm(home, { recursive: true, force: true });
 
-const sampled = reports.filter((m) => m.kind === 'sample');
-console.log(`bytes → registered FontFace in the real window (median of ${runs}; ms)`);
-console.log('  url: the face given its address (how the page picks); route: fetched into an ArrayBuffer');
-console.log(`${'face'.padEnd(30)} ${'MB'.padStart(6)} ${'cat'.padStart(7)} ${'floor'.padStart(7)} ${'url'.padStart(7)} ${'route'.padStart(7)} ${'json'.padStart(8)}  url/floor  route/floor  json/route`);
-const sizeOf = (c) => sampled.find((s) => s.face === c.label && s.route === 'route').size;
-for (const c of cases) {
-  const ms = (route) => median(sampled.filter((s) => s.face === c.label && s.route === route).map((s) => s.ms));
-  const [floor, url, route, json] = [ms('floor'), ms('url'), ms('route'), ms('json')];
-  console.log(`${c.label.padEnd(30)} ${(sizeOf(c) / MiB).toFixed(1).padStart(6)} ${catMs(c.file).toFixed(1).padStart(7)} ${floor.toFixed(1).padStart(7)} ${url.toFixed(1).padStart(7)} ${route.toFixed(1).padStart(7)} ${json.toFixed(1).padStart(8)}  ${(url / floor).toFixed(2).padStart(9)}  ${(route / floor).toFixed(2).padStart(11)}  ${(json / route).toFixed(1).padStart(10)}`);
-}
-console.log('\npeak resident size of the web process above its level just before the load (first run of each)');
-console.log(`${'face'.padEnd(30)} ${'url'.padStart(16)} ${'route'.padStart(16)} ${'json'.padStart(16)}   goal: at most 3.0× the face's size`);
-for (const c of cases) {
-  const first = (route) => sampled.find((s) => s.face === c.label && s.route === route && s.run === 0);
-  const size = sizeOf(c);
-  const cell = (route) => {
-    const bytes = peakAbove(samples, first(route));
-    return `${(bytes / MiB).toFixed(1)} MB ${(bytes / size).toFixed(1)}×`.padStart(16);
-  };
-  console.log(`${c.label.padEnd(30)} ${cell('url')} ${cell('route')} ${cell('json')}`);
+  const sampled = reports.filter((m) => m.kind === 'sample');
+  console.log(`bytes → registered FontFace in the real window (median of ${runs}; ms)`);
+  console.log('  url: the face given its address (how the page picks); route: fetched into an ArrayBuffer');
+  console.log(`${'face'.padEnd(30)} ${'MB'.padStart(6)} ${'cat'.padStart(7)} ${'floor'.padStart(7)} ${'url'.padStart(7)} ${'route'.padStart(7)} ${'json'.padStart(8)}  url/floor  route/floor  json/route`);
+  const sizeOf = (c) => sampled.find((s) => s.face === c.label && s.route === 'route').size;
+  for (const c of cases) {
+    const ms = (route) => median(sampled.filter((s) => s.face === c.label && s.route === route).map((s) => s.ms));
+    const [floor, url, route, json] = [ms('floor'), ms('url'), ms('route'), ms('json')];
+    console.log(`${c.label.padEnd(30)} ${(sizeOf(c) / MiB).toFixed(1).padStart(6)} ${catMs(c.file).toFixed(1).padStart(7)} ${floor.toFixed(1).padStart(7)} ${url.toFixed(1).padStart(7)} ${route.toFixed(1).padStart(7)} ${json.toFixed(1).padStart(8)}  ${(url / floor).toFixed(2).padStart(9)}  ${(route / floor).toFixed(2).padStart(11)}  ${(json / route).toFixed(1).padStart(10)}`);
+  }
+  console.log('\npeak resident size of the web process above its level just before the load (first run of each)');
+  console.log(`${'face'.padEnd(30)} ${'url'.padStart(16)} ${'route'.padStart(16)} ${'json'.padStart(16)}   goal: at most 3.0× the face's size`);
+  for (const c of cases) {
+    const first = (route) => sampled.find((s) => s.face === c.label && s.route === route && s.run === 0);
+    const size = sizeOf(c);
+    const cell = (route) => {
+      const bytes = peakAbove(samples, first(route));
+      return `${(bytes / MiB).toFixed(1)} MB ${(bytes / size).toFixed(1)}×`.padStart(16);
+    };
+    console.log(`${c.label.padEnd(30)} ${cell('url')} ${cell('route')} ${cell('json')}`);
+  }
 }
 
 // ---- the library scan's answer at start-up --------------------------------------------------
@@ -138,5 +141,6 @@ if (scanHome) {
   console.log(`  ${'scan_fonts through the bridge (one JSON text)'.padEnd(56)} ${scan.command.ms.toFixed(0).padStart(5)} ms ${scan.command.longestFrameMs.toFixed(1).padStart(11)} ms`);
   console.log(`  ${'/library-scan route, lines parsed in slices'.padEnd(56)} ${scan.lines.ms.toFixed(0).padStart(5)} ms ${scan.lines.longestFrameMs.toFixed(1).padStart(11)} ms`);
   console.log(`  ${'the app\'s rescan after a font folder change (to shown)'.padEnd(56)} ${scan.rescan.ms.toFixed(0).padStart(5)} ms ${scan.rescan.longestFrameMs.toFixed(1).padStart(11)} ms`);
-  console.log('  (a frame is 16.7 ms)');
+  console.log(`  ${'nothing: an idle page, this machine\'s noise'.padEnd(56)} ${scan.idle.ms.toFixed(0).padStart(5)} ms ${scan.idle.longestFrameMs.toFixed(1).padStart(11)} ms`);
+  console.log(`  (a frame is 16.7 ms; the rescan's longest frame is ${(scan.rescan.longestFrameMs / scan.idle.longestFrameMs).toFixed(1)}× the idle page's)`);
 }

@@ -3,9 +3,12 @@
 // answer arrives and is read, and the whole time.
 //   command: scan_fonts through the bridge, one JSON text
 //   lines:   the shell's /library-scan route, read as the page's loader reads it (lines parsed in
-//            slices of at most 6 ms, the frame given back between slices)
+//            slices of at most 6 ms, the frame given back between slices, each chunk decoded
+//            64 KB at a time)
 //   rescan:  the app's own path end to end: the benchmark adds a face to a watched folder, and the
 //            page rescans, reads, maps and shows the library (until the status line's count moves)
+//   idle:    three seconds of nothing, the longest frame this machine gives an idle page (its
+//            noise, to read the others against)
 (async () => {
   const report = (message) => window.webkit.messageHandlers.typesteadTestReport.postMessage(message);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -28,9 +31,7 @@
     const records = [];
     let pending = '';
     let sliceStart = performance.now();
-    for (;;) {
-      const { done, value } = await reader.read();
-      const text = pending + (done ? decoder.decode() + '\n' : decoder.decode(value, { stream: true }));
+    const take = async (text) => {
       let from = 0;
       for (let end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
         if (end > from) records.push(JSON.parse(text.slice(from, end)));
@@ -40,9 +41,17 @@
           sliceStart = performance.now();
         }
       }
-      pending = text.slice(from);
-      if (done) return records;
+      return text.slice(from);
+    };
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      for (let at = 0; at < value.length; at += 65536) {
+        pending = await take(pending + decoder.decode(value.subarray(at, at + 65536), { stream: true }));
+      }
     }
+    await take(pending + decoder.decode() + '\n');
+    return records;
   };
   const measure = async (read) => {
     await sleep(1000);
@@ -60,6 +69,7 @@
     while (!/ on file · native scan/.test(statusText())) await sleep(100);
     const command = await measure(() => window.typesteadShell.invoke('scan_fonts'));
     const lines = await measure(readLines);
+    const idle = await measure(async () => { await sleep(3000); return []; });
     await sleep(1000);
     const before = statusText();
     let changed = 0;
@@ -73,7 +83,7 @@
     await sleep(200);
     watch.on = false;
     stop();
-    report({ kind: 'scan', command, lines, rescan: { ms, longestFrameMs: watch.longest } });
+    report({ kind: 'scan', command, lines, idle, rescan: { ms, longestFrameMs: watch.longest } });
   } catch (error) {
     report({ kind: 'error', message: String(error && error.stack ? error.stack : error) });
   }

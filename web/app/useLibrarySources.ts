@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { loadGoogleCatalog } from '../library/googleCatalog';
 import { afterFirstPaint } from './firstPaint';
-import { library } from '../library/store';
+import { library, type StagedFonts } from '../library/store';
 import type { UiFont } from '../library/uiFont';
 
 const RESCAN_DEBOUNCE_MS = 400;
@@ -48,9 +48,18 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
 
   const addUploads = useCallback((fonts: readonly UiFont[]) => library.addFonts(fonts, 'upload'), []);
 
-  const scanNative = useCallback(async () => {
-    const { scanNativeFonts } = await import('../bridge/nativeFonts');
-    return scanNativeFonts();
+  // The scan fills a staged replacement as its records are read, and is shown in one commit.
+  const scanNative = useCallback(async (): Promise<StagedFonts> => {
+    const { scanNativeFontsInto } = await import('../bridge/nativeFonts');
+    const staged = library.stage('scan');
+    await scanNativeFontsInto(staged.add);
+    return staged;
+  }, []);
+
+  const showScan = useCallback((staged: StagedFonts) => {
+    staged.commit();
+    setFromNative(true);
+    setScanError(undefined);
   }, []);
 
   useEffect(() => library.subscribe(() => setHasFonts(library.getState().fonts.length > 0)), []);
@@ -64,9 +73,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
       if (started.current) return;
       started.current = true;
       scanNative()
-        .then((fonts) => {
-          replaceLocal(fonts, true);
-        })
+        .then(showScan)
         .catch((error: unknown) => {
           console.error('native scan failed', error);
           setScanError(error instanceof Error ? error.message : String(error));
@@ -76,7 +83,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
           initial.current?.resolve();
         });
     });
-  }, [inShell, replaceLocal, scanNative]);
+  }, [inShell, showScan, scanNative]);
 
   // Installs and removals show up without a restart: the watcher's event triggers a quiet rescan.
   useEffect(() => {
@@ -88,7 +95,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
       clearTimeout(timer);
       timer = setTimeout(() => {
         scanNative()
-          .then((fonts) => replaceLocal(fonts, true))
+          .then(showScan)
           .catch((error: unknown) => console.error('native rescan failed', error));
       }, RESCAN_DEBOUNCE_MS);
     };
@@ -108,7 +115,7 @@ export function useLibrarySources(inShell: boolean): LibrarySources {
       clearTimeout(timer);
       stop?.();
     };
-  }, [inShell, replaceLocal, scanNative]);
+  }, [inShell, showScan, scanNative]);
 
   // The catalogue follows as soon as there is a local library to follow.
   useEffect(() => {

@@ -35,6 +35,14 @@ describe('readRecordLines', () => {
     expect(await readRecordLines(streamOf(chunks))).toEqual(records);
   });
 
+  it('reads a chunk of megabytes whole, characters split wherever it is cut for decoding', async () => {
+    // Lines of three-byte characters whose lengths are not a multiple of any power of two.
+    const many = Array.from({ length: 20000 }, (_, n) => ({ id: `/f/${n}.ttf#0`, family: '漢字'.repeat(1 + (n % 7)) }));
+    const body = new TextEncoder().encode(many.map((r) => JSON.stringify(r)).join('\n'));
+    expect(body.length).toBeGreaterThan(1 << 20);
+    expect(await readRecordLines(streamOf([body]))).toEqual(many);
+  });
+
   it('reads a last line without its newline and skips empty lines', async () => {
     const body = new TextEncoder().encode('\n{"a":1}\n\n{"b":2}');
     expect(await readRecordLines(streamOf([body]))).toEqual([{ a: 1 }, { b: 2 }]);

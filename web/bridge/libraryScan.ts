@@ -9,6 +9,11 @@ import { fetchFromShell, pageRoute, type ShellRoute } from './shellRoute';
 export const LIBRARY_SCAN_ROUTE = '/library-scan';
 /** Parsing stops for a frame once a slice has taken this long. */
 const SLICE_MS = 6;
+/**
+ * Bytes decoded at a time. WebKit hands over the body in chunks of megabytes, and decoding one
+ * whole would hold the frame before any slice could end.
+ */
+const PIECE_BYTES = 64 * 1024;
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -42,7 +47,9 @@ export async function readRecordLines<T = unknown>(
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
-    pending = await take(pending + decoder.decode(value, { stream: true }));
+    for (let at = 0; at < value.length; at += PIECE_BYTES) {
+      pending = await take(pending + decoder.decode(value.subarray(at, at + PIECE_BYTES), { stream: true }));
+    }
   }
   pending = await take(pending + decoder.decode() + '\n');
   return records;

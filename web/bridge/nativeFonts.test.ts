@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { mapInstallResult, mapNativeRecord, scanNativeFonts } from './nativeFonts';
+import { mapInstallResult, mapNativeRecord, scanNativeFonts, scanNativeFontsInto } from './nativeFonts';
+import type { UiFont } from '../library/uiFont';
 
 const camel = {
   id: '/Library/Fonts/Acme.ttc#1',
@@ -89,16 +90,23 @@ describe('mapNativeRecord', () => {
   });
 });
 
-describe('scanNativeFonts', () => {
-  it('maps every record the scan answers', async () => {
+describe.each<[string, (invoke: Parameters<typeof scanNativeFonts>[0]) => Promise<UiFont[]>]>([
+  ['scanNativeFonts', (invoke) => scanNativeFonts(invoke)],
+  ['scanNativeFontsInto', async (invoke) => {
+    const into: UiFont[] = [];
+    await scanNativeFontsInto((font) => into.push(font), invoke);
+    return into;
+  }],
+])('%s', (_name, scan) => {
+  it('maps every record the scan answers, in order', async () => {
     const invoke = vi.fn(async () => [snake, { ...camel, id: 'b#0' }]);
-    const fonts = await scanNativeFonts(invoke);
+    const fonts = await scan(invoke);
     expect(invoke).toHaveBeenCalledWith('scan_fonts');
     expect(fonts.map((f) => f.id)).toEqual(['/Library/Fonts/Acme.ttc#1', 'b#0']);
   });
 
   it('passes the command error on unchanged', async () => {
-    await expect(scanNativeFonts(async () => Promise.reject(new Error('no font folders readable')))).rejects.toThrow(
+    await expect(scan(async () => Promise.reject(new Error('no font folders readable')))).rejects.toThrow(
       'no font folders readable',
     );
   });

@@ -77,6 +77,18 @@ export async function scanNativeFonts(invoke: Invoke = shellInvoke, route?: Shel
   return scanRecords(invoke, route, (r) => mapNativeRecord(r as NativeRecord, invoke, route));
 }
 
+/**
+ * Hands each scanned face to `into` inside the slice that read it, so whatever the caller builds
+ * from the scan (the library's staged replacement) is spread over the frames too.
+ */
+export async function scanNativeFontsInto(
+  into: (font: UiFont) => void,
+  invoke: Invoke = shellInvoke,
+  route?: ShellRoute,
+): Promise<void> {
+  await scanRecords(invoke, route, (r) => into(mapNativeRecord(r as NativeRecord, invoke, route)));
+}
+
 export async function installFont(fontId: string, targetName: string | null, invoke: Invoke = shellInvoke) {
   return mapInstallResult(await invoke('install_font', { fontId, targetName }));
 }
