@@ -123,7 +123,7 @@ if (cases.length > 0) {
 
 // ---- the library scan's answer at start-up --------------------------------------------------
 if (scanHome) {
-  const invoke = join(dirname(dirname(bundle)), 'typestead-invoke');
+  const invoke = join(here, '..', '..', 'build', 'typestead-invoke');
   const t0 = process.hrtime.bigint();
   spawnSync(invoke, ['scan_fonts'], { env: { ...process.env, HOME: scanHome }, stdio: ['ignore', 'ignore', 'ignore'], maxBuffer: 1 << 30 });
   const nativeMs = Number(process.hrtime.bigint() - t0) / 1e6;
