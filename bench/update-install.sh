@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Installing a release over loopback https: the updater (feed, download unpacked and hashed as it
-# arrives, signature, tree synced to disk, swap) against the same steps done by `curl`,
+# Installing a release over loopback https: the updater (feed, download saved and hashed as it
+# arrives, signature, unpacking, tree synced to disk, swap) against the same steps done by `curl`,
 # `minisign -V`, `tar -x` and `mv` on the same files from the same server (which sync nothing). The
 # release is shaped like a bundle: the program and the runtime as large files, the engine as a few
 # thousand small ones. Each run starts from a fresh copy of the installed bundle (not timed); the two
 # take turns for five rounds, so a busy machine slows them alike; best of five each, in wall time
 # and in the processor time used (the server's not counted for either). Goal: at most 1.2× the tools.
+# Usage: bench/update-install.sh [another build of update_install_bench]
+# With another build (say, one made from an earlier commit), it takes its turn in the same rounds
+# and the updater is also given as a ratio of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G "Unix Makefiles" >/dev/null
 cmake --build build -j2 --target update_install_bench >/dev/null
+reference=${1:-}
+[ -z "$reference" ] || [ -x "$reference" ] || { echo "update-install: $reference is not a program" >&2; exit 1; }
 work=$(mktemp -d)
 server_pid=
 trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$work"' EXIT
@@ -68,11 +73,11 @@ server_pid=$!
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 base=$(cat "$work/port")
 
-read -r ours tools ours_cpu tools_cpu < <(python3 - "$work" "$base" <<'PY'
+read -r ours tools ours_cpu tools_cpu other other_cpu < <(python3 - "$work" "$base" "$reference" <<'PY'
 import base64, shutil, subprocess, sys
 sys.path.insert(0, 'bench/update')
 from turns import best_in_turns
-work, base = sys.argv[1:]
+work, base, reference = sys.argv[1:]
 bundle = f'{work}/run/typestead-student'
 tools = f'''set -e
 curl -sf --cacert {work}/ca.pem -o /dev/null {base}/latest.json
@@ -83,26 +88,36 @@ tar -C {work}/run/new -xf {work}/run/download.tar
 mv {bundle} {bundle}.previous
 mv {work}/run/new {bundle}
 '''
+install_args = [f'{base}/latest.json', base64.b64encode(open(f'{work}/release.pub', 'rb').read()).decode(), f'{work}/ca.pem', bundle]
 runs = {
-    'ours': ['build/bench/update_install_bench', f'{base}/latest.json', base64.b64encode(open(f'{work}/release.pub', 'rb').read()).decode(), f'{work}/ca.pem', bundle],
+    'ours': ['build/bench/update_install_bench', *install_args],
     'tools': ['sh', '-c', tools],
 }
+if reference:
+    runs['reference'] = [reference, *install_args]
 def fresh_copy():
     shutil.rmtree(f'{work}/run', ignore_errors=True)
     shutil.copytree(f'{work}/installed', bundle)
     subprocess.run(['sync'])
 best, busy = best_in_turns(runs, 5, fresh_copy)
 shutil.rmtree(f'{work}/run', ignore_errors=True)
-print(f"{best['ours']:.4f} {best['tools']:.4f} {busy['ours']:.4f} {busy['tools']:.4f}")
+print(f"{best['ours']:.4f} {best['tools']:.4f} {busy['ours']:.4f} {busy['tools']:.4f}",
+      f"{best.get('reference', 0):.4f} {busy.get('reference', 0):.4f}")
 PY
 )
 size=$(stat -c %s "$work/release.tar")
-python3 - "$ours" "$tools" "$ours_cpu" "$tools_cpu" "$size" <<'PY'
+python3 - "$ours" "$tools" "$ours_cpu" "$tools_cpu" "$size" "$other" "$other_cpu" "$reference" <<'PY'
 import sys
 ours, tools, ours_cpu, tools_cpu = map(float, sys.argv[1:5])
 size = int(sys.argv[5])
+other, other_cpu = map(float, sys.argv[6:8])
+reference = sys.argv[8]
 print(f"installing a {size / 2**20:.0f} MiB release over loopback https (best of 5)   wall   processor")
 print(f"  updater                      {ours * 1000:8.0f} ms {ours_cpu * 1000:8.0f} ms")
 print(f"  curl, minisign, tar and mv   {tools * 1000:8.0f} ms {tools_cpu * 1000:8.0f} ms")
+if reference:
+    print(f"  {reference[-28:]:28} {other * 1000:8.0f} ms {other_cpu * 1000:8.0f} ms")
 print(f"  updater ÷ tools = {ours / tools:.2f}× wall, {ours_cpu / tools_cpu:.2f}× processor (goal ≤ 1.2×)")
+if reference:
+    print(f"  updater ÷ {reference} = {ours / other:.2f}× wall, {ours_cpu / other_cpu:.2f}× processor")
 PY

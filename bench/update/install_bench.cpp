@@ -1,6 +1,6 @@
-// Installing a release as the updater does: the feed checked, the archive unpacked and hashed as it
-// arrives over https, the signature verified, the tree synced and the bundle swapped in, once, over
-// the installed bundle the caller prepared.
+// Installing a release as the updater does: the feed checked, the archive saved and hashed as it
+// arrives over https, the signature verified, the tar unpacked, the tree synced and the bundle
+// swapped in, once, over the installed bundle the caller prepared.
 // Usage: install_bench <feed url> <base64 of minisign.pub> <ca.pem> <installed bundle folder>
 #include <cstdio>
 

@@ -85,32 +85,15 @@ std::string write_failure(archive* writer, const std::string& name) {
   return what + ": " + (detail ? detail : system_error_text(code)) + ".";
 }
 
-// The pieces handed to libarchive, and the first failure of whatever supplies them: that failure
-// (a lost connection, a stopped download) is the reason to give, not the damage it leaves.
-struct PieceReader {
-  const ArchivePieces& pieces;
-  std::optional<std::string> failure;
+// The archive is read in pieces as large as the download's.
+constexpr std::size_t kReadBlock = 128 * 1024;
 
-  static la_ssize_t read(archive* reader, void* self, const void** block) {
-    auto& source = *static_cast<PieceReader*>(self);
-    auto piece = source.pieces();
-    if (!piece) {
-      source.failure = piece.error();
-      archive_set_error(reader, EIO, "%s", piece.error().c_str());
-      return -1;
-    }
-    *block = piece->data();
-    return static_cast<la_ssize_t>(piece->size());
-  }
-};
-
-std::string read_failure(archive* reader, const PieceReader& source) {
-  if (source.failure) return *source.failure;
+std::string read_failure(archive* reader) {
   return std::string("the update archive is damaged: ") + archive_error_string(reader) + ".";
 }
 
-// Starts a large file's pages on their way to the disk while the rest of the archive is still
-// arriving, so the sync before the swap has little left to wait for. Small files are left to that
+// Starts a large file's pages on their way to the disk while the rest of the archive is still being
+// unpacked, so the sync before the swap has little left to wait for. Small files are left to that
 // sync, which writes them out together for less than opening each again would cost. Only a head
 // start: a file this cannot open is written out by the sync all the same.
 class EarlyWriteback {
@@ -142,7 +125,7 @@ class EarlyWriteback {
 
 }  // namespace
 
-std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, const fs::path& requested,
+std::expected<void, std::string> unpack_release(const fs::path& archive_path, const fs::path& requested,
                                                 const UnpackLimits& limits) {
   std::error_code ec;
   const fs::path destination = fs::canonical(requested.parent_path(), ec) / requested.filename();
@@ -156,9 +139,8 @@ std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, con
   std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
   archive_read_support_format_tar(reader.get());
   archive_read_support_filter_all(reader.get());
-  PieceReader source{pieces, std::nullopt};
-  if (archive_read_open(reader.get(), &source, nullptr, &PieceReader::read, nullptr) != ARCHIVE_OK) {
-    return std::unexpected(read_failure(reader.get(), source));
+  if (archive_read_open_filename(reader.get(), archive_path.c_str(), kReadBlock) != ARCHIVE_OK) {
+    return std::unexpected(std::string("the update archive cannot be read: ") + archive_error_string(reader.get()) + ".");
   }
   std::unique_ptr<archive, WriterFree> writer(archive_write_disk_new());
   // No owner from the archive: files belong to whoever runs the update. The secure flags are a
@@ -175,7 +157,7 @@ std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, con
   for (;;) {
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) return std::unexpected(read_failure(reader.get(), source));
+    if (status != ARCHIVE_OK) return std::unexpected(read_failure(reader.get()));
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
     if (++entries > limits.max_entries) {
@@ -230,7 +212,7 @@ std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, con
       for (;;) {
         const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
         if (read == ARCHIVE_EOF) break;
-        if (read != ARCHIVE_OK) return std::unexpected(read_failure(reader.get(), source));
+        if (read != ARCHIVE_OK) return std::unexpected(read_failure(reader.get()));
         if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK) {
           return std::unexpected(write_failure(writer.get(), name));
         }
@@ -241,20 +223,6 @@ std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, con
   }
   if (archive_write_close(writer.get()) != ARCHIVE_OK) return std::unexpected(write_failure(writer.get(), "closing"));
   return {};
-}
-
-std::expected<void, std::string> unpack_release(const fs::path& archive_path, const fs::path& destination,
-                                                const UnpackLimits& limits) {
-  std::ifstream in(archive_path, std::ios::binary);
-  if (!in) return std::unexpected("the update archive " + archive_path.string() + " cannot be read.");
-  std::vector<std::uint8_t> buffer(64 * 1024);
-  return unpack_release(
-      [&]() -> std::expected<std::span<const std::uint8_t>, std::string> {
-        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        if (in.bad()) return std::unexpected("the update archive " + archive_path.string() + " cannot be read.");
-        return std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(in.gcount()));
-      },
-      destination, limits);
 }
 
 std::expected<Version, std::string> manifest_version(const fs::path& bundle) {

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
-#include <span>
 #include <string>
 
 #include "shell/update/version.h"
@@ -23,18 +21,12 @@ struct UnpackLimits {
   std::uint64_t max_entries = 200'000;
 };
 
-// The archive's bytes in order, a piece at a time; an empty piece ends it. An error stops the
-// unpacking and is answered as it is.
-using ArchivePieces = std::function<std::expected<std::span<const std::uint8_t>, std::string>()>;
-
-// Unpacks the archive into the folder `destination`, which must not exist yet. Refused: absolute
-// paths, "..", links whose target leaves the folder, hard links to anything outside it, device
-// files, pipes and sockets, set-user-id and set-group-id bits, and archives past the limits.
-// Each file starts on its way to the disk as soon as it is written, so syncing the tree later has
-// little left to wait for. On a refusal or failure the partly written folder is left for the
-// caller to remove.
-std::expected<void, std::string> unpack_release(const ArchivePieces& pieces, const std::filesystem::path& destination,
-                                                const UnpackLimits& limits = {});
+// Unpacks the archive file `archive` into the folder `destination`, which must not exist yet.
+// Refused: absolute paths, "..", links whose target leaves the folder, hard links to anything
+// outside it, device files, pipes and sockets, set-user-id and set-group-id bits, and archives past
+// the limits. Large files start on their way to the disk as soon as they are written, so syncing
+// the tree later has little left to wait for. On a refusal or failure the partly written folder is
+// left for the caller to remove. The archive is parsed as it is: callers verify it first.
 std::expected<void, std::string> unpack_release(const std::filesystem::path& archive,
                                                 const std::filesystem::path& destination,
                                                 const UnpackLimits& limits = {});

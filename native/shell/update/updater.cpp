@@ -1,5 +1,11 @@
 #include "shell/update/updater.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <span>
+
 namespace typestead::update {
 namespace {
 
@@ -28,6 +34,24 @@ class ProgressPacer {
   std::uint64_t pending_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
+
+struct FileCloser {
+  int fd = -1;
+  ~FileCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Writes all of `bytes`; false with errno set when the system refuses.
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 // An installed bundle holds the program and the engine's resources; a build folder does not, and
 // replacing it would be wrong.
@@ -90,39 +114,41 @@ std::expected<Version, std::string> Updater::install_in(const fs::path& work, co
   auto key = parse_public_key_setting(settings_.public_key);
   if (!key) return std::unexpected(key.error());
 
-  // 1. The archive is unpacked as it arrives and hashed on the way, nothing past the signed size
-  //    taken. The tree is not trusted yet: it is swapped in only once the signature checks out, and
-  //    any failure removes it with the work folder.
+  // 1. The archive, hashed as it arrives; nothing past the signed size is written. It is not synced:
+  //    verifying never reads it back, unpacking finds it in the page cache, and a crash leaves it in
+  //    the work folder that the next start removes. Only the unpacked tree is made durable, by the
+  //    swap.
+  const fs::path archive = work / "release.tar";
+  FileCloser file{::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+  if (file.fd < 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
   auto download = DownloadStream::open(offer.offer.url, offer.offer.size, settings_.fetch, cancel);
   if (!download) return std::unexpected(download.error());
   if (events.started) events.started(download->content_length());
   DataDigest digest;
   ProgressPacer pacer(events);
-  const auto next_piece = [&]() -> std::expected<std::span<const std::uint8_t>, std::string> {
-    auto piece = download->next();
-    if (piece && !piece->empty()) {
-      digest.update(*piece);
-      pacer.add(piece->size());
-    }
-    return piece;
-  };
-  const fs::path fresh = work / "bundle";
-  const auto unpacked = unpack_release(next_piece, fresh, settings_.unpack);
-  // The rest of the download (the archive's padding, or all of it after a refusal) still belongs to
-  // what the signature covers: a tampered download is named as unsigned, not as whatever its
-  // damage broke while unpacking.
-  std::expected<std::span<const std::uint8_t>, std::string> rest;
-  do {
-    rest = next_piece();
-  } while (rest && !rest->empty());
+  std::expected<std::span<const std::uint8_t>, std::string> piece;
+  while ((piece = download->next()) && !piece->empty()) {
+    if (!write_all(file.fd, *piece)) return std::unexpected(file_system_failure("the update could not be saved", errno));
+    digest.update(*piece);
+    pacer.add(piece->size());
+  }
   pacer.flush();
-  if (!rest) return std::unexpected(rest.error());
+  if (!piece) return std::unexpected(piece.error());
+  const int closed = ::close(file.fd);
+  file.fd = -1;
+  if (closed != 0) return std::unexpected(file_system_failure("the update could not be saved", errno));
 
-  // 2. The whole download against the very signature the check believed.
+  // 2. The download against the very signature the check believed. Until it checks out the bytes
+  //    are only a file: nothing parses them.
   auto comment = verify_digest(*key, offer.signature, digest.finish());
   if (!comment) return std::unexpected(comment.error());
 
-  // 3. The unpacked tree, held to the signed version.
+  // 3. Unpacked beside the bundle, then held to the signed version. The archive goes before the
+  //    swap syncs the tree, so its pages are dropped rather than written.
+  const fs::path fresh = work / "bundle";
+  const auto unpacked = unpack_release(archive, fresh, settings_.unpack);
+  std::error_code ec;
+  fs::remove(archive, ec);
   if (!unpacked) return std::unexpected(unpacked.error());
   auto version = unpacked_bundle_version(fresh);
   if (!version) return std::unexpected(version.error());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <set>
 #include <thread>
 
 #include "shell/update/launch_watch.h"
@@ -296,6 +297,46 @@ TEST_F(UpdaterTest, AFailedInstallLeavesTheBundleAsItWas) {
     EXPECT_NE(installed.error().find(c.words), std::string::npos) << installed.error();
     expect_bundle_untouched();
   }
+}
+
+// The download is only a file until its signature checks out: a download other than the archive
+// the check verified (here one the unpacker would refuse) fails on its signature, and at no point
+// of the download is anything of it unpacked beside the bundle.
+TEST_F(UpdaterTest, ADownloadWhoseSignatureFailsIsNeverUnpacked) {
+  auto entries = bundle_entries("0.4.11");
+  entries.push_back({.name = "resources/large.bin", .data = std::string(1 << 20, 'q')});
+  entries.push_back({.name = "resources/last.txt", .data = "genuine"});
+  auto hostile = entries;
+  hostile.back() = {.name = "../escaped.txt", .data = "hostile"};
+  const std::string genuine = tar_of(entries), swapped = tar_of(hostile);
+  ASSERT_EQ(swapped.size(), genuine.size()) << "the swapped archive must pass the length check";
+  // Pieces far enough apart that every 128 KiB read is reported as progress.
+  publish("0.4.11", genuine, "release", std::nullopt, {.piece = 16 * 1024, .pause = std::chrono::milliseconds(10)});
+  auto u = updater();
+  ASSERT_TRUE(u.check(nullptr).value().has_value());
+  server_->route("/releases/0.4.11.tar", {.body = swapped, .piece = 16 * 1024, .pause = std::chrono::milliseconds(10)});
+
+  // Progress is reported on the installing thread between reads, so each report sees the work
+  // folder as the install left it at that moment.
+  int looks = 0;
+  std::set<std::string> unpacked;
+  const auto look = [&](auto...) {
+    ++looks;
+    for (const auto& beside : fs::directory_iterator(install_folder_.path())) {
+      if (beside.path() == bundle_) continue;
+      for (const auto& entry : fs::recursive_directory_iterator(beside.path())) {
+        // The downloaded archive is the one file the work folder may hold.
+        if (entry.is_regular_file() && entry.path().parent_path() == beside.path()) continue;
+        unpacked.insert(fs::relative(entry.path(), install_folder_.path()));
+      }
+    }
+  };
+  const auto installed = u.install({.started = look, .progress = look}, nullptr);
+  ASSERT_FALSE(installed);
+  EXPECT_NE(installed.error().find("signature"), std::string::npos) << installed.error();
+  EXPECT_GE(looks, 4);
+  EXPECT_EQ(unpacked, std::set<std::string>{});
+  expect_bundle_untouched();
 }
 
 TEST_F(UpdaterTest, ABuildFolderIsNotReplaced) {
